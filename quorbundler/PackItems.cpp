@@ -374,17 +374,26 @@ bool TPackMasterLicense::operator==(const TPackMasterLicense& o) const
 TPackMasterLogin::~TPackMasterLogin()
 {
     text::Wipe(m_strPassword);
+    text::Wipe(m_strUnreadablePassword);   // a project may hold a password in clear
 }
 
 bool TPackMasterLogin::WriteToFile()
 {
-    const std::optional<std::string> sealed = bundler::SealPassword(m_strPassword);
-    return sealed && TPackMasterCommon::WriteToFile()
+    // A password this user cannot read is another's to change: it stays as it is stored.
+    const bool keepStored = m_bPasswordUnreadable && m_strPassword.empty();
+    const std::optional<std::string> sealed =
+        keepStored ? m_strUnreadablePassword : bundler::SealPassword(m_strPassword);
+    const bool written = sealed && TPackMasterCommon::WriteToFile()
         && WriteKey("KeyMasterLoginODBC", m_strODBC)
         && WriteKey("KeyMasterLoginServer", m_strServer)
         && WriteKey("KeyMasterLoginUser", m_strUser)
         && WriteKey("KeyMasterLoginPsw", *sealed)
         && WriteIntKey("KeyMasterLoginTrusted", m_bTrusted);
+    if (written && !keepStored) {
+        m_bPasswordUnreadable = false;
+        text::Wipe(m_strUnreadablePassword);
+    }
+    return written;
 }
 
 void TPackMasterLogin::ReadFromFile()
@@ -395,13 +404,16 @@ void TPackMasterLogin::ReadFromFile()
     m_strUser = ReadKey("KeyMasterLoginUser");
     text::Wipe(m_strPassword);
     m_bPasswordUnreadable = false;
-    const std::string stored = ReadKey("KeyMasterLoginPsw");
+    text::Wipe(m_strUnreadablePassword);
+    std::string stored = ReadKey("KeyMasterLoginPsw");
     if (!stored.empty()) {
         std::optional<std::string> password = bundler::OpenPassword(stored);
-        if (password)
+        if (password) {
             m_strPassword = std::move(*password);
-        else
+        } else {
             m_bPasswordUnreadable = true;
+            m_strUnreadablePassword = std::move(stored);
+        }
     }
     m_bTrusted = ReadIntKey("KeyMasterLoginTrusted", 0);
 }

@@ -6,6 +6,7 @@
 #include "quorbundler/ProjectItems.h"
 #include "quorbundler/TPackageBuilder.h"
 #include "quorbundler/TPath.h"
+#include "quorbundler/TableUnload.h"
 
 #include <folders/Folders.h>
 #include <quormover/QuorMover.h>
@@ -315,6 +316,24 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
     for (const TPackVar& var : segment.m_scenary.m_vars)
         if (!IsValidVariableName(var.m_strName))
             findings.Error(text::Format(texts::BadVariableName, var.m_strName.c_str()));
+
+    // Each group's tables travel as the unload writes them and the installer reads them.
+    std::vector<std::string> groups;
+    TPath(projectFolder + "/BCP").ListFolders(groups);
+    std::sort(groups.begin(), groups.end());
+    for (const std::string& group : groups) {
+        if (!TPath(group + "/bcp.ini").FileExists().IsOk())
+            continue;
+        TPackBcpGroup settings;
+        settings.SetFileName(group + "/bcp.ini");
+        settings.ReadFromFile();
+        std::string normalized;
+        const std::string fault = CopyOptionsFault(settings.m_strWith, normalized);
+        if (!fault.empty())
+            findings.Error(text::Format(texts::GroupCopyOptions,
+                                        TPath(group).NameWithExtension().c_str(),
+                                        settings.m_strWith.c_str(), fault.c_str()));
+    }
 
     auto checkFile = [&](const char* caption, const std::string& setting) {
         const std::string full = projectFolder + "/" + setting;

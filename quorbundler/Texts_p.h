@@ -66,6 +66,8 @@ inline constexpr const char* BadEntryName =
     "“%s”: имя содержит обратную косую черту или символ вне кодовой страницы 1251!";
 inline constexpr const char* SameNames =
     "Папка “%s”: имена “%s” и “%s” различаются только регистром букв!";
+inline constexpr const char* GroupCopyOptions =
+    "Группа файлов BCP “%s”: параметры COPY «%s» %s!";
 inline constexpr const char* PasswordInClear =
     "Диалог «%s»: пароль по умолчанию хранится в пакете открытым текстом!";
 inline constexpr const char* PasswordUnreadable =

@@ -182,8 +182,10 @@ public:
     std::string m_strPassword;
     std::int32_t m_bTrusted = 0;
     // Set by ReadFromFile when a stored password did not open with the user's key (another
-    // user's project, or a password stored in clear): the password then reads empty.
+    // user's project, or a password stored in clear): the password then reads empty, and
+    // WriteToFile writes the stored text back unchanged until a new password is given.
     bool m_bPasswordUnreadable = false;
+    std::string m_strUnreadablePassword;
 };
 
 class TPackMasterDatabase : public TPackMasterCommon

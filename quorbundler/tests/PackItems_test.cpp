@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 #include <sys/stat.h>
 
 using testsupport::ReadFile;
@@ -228,6 +231,96 @@ TEST(ProjectFile, SealedPasswordsOpenOnlyWithTheirOwnKey)
     EXPECT_FALSE(bundler::OpenPassword("secret"));
     EXPECT_FALSE(bundler::OpenPassword(sealed->substr(1)));
     EXPECT_EQ(bundler::SealPassword(""), std::optional<std::string>(""));
+}
+
+namespace {
+
+// Another user while it lives: settings, and with them the password key, in a folder of
+// their own.
+class OtherUser
+{
+public:
+    OtherUser()
+    {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+    }
+    ~OtherUser()
+    {
+        if (m_previous)
+            ::setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    testsupport::TemporaryFolder m_home{"user"};
+    std::optional<std::string> m_previous;
+};
+
+std::string StoredPassword(const std::string& file)
+{
+    std::string value;
+    profile::Lookup("SectionMasterLogin", "KeyMasterLoginPsw", value, file,
+                    profile::Encoding::Cp1251);
+    return value;
+}
+
+}
+
+// A password that this user's key cannot open survives this user's saves as it is stored,
+// sealed by another user or kept in clear by an old project; one typed anew replaces it.
+TEST(ProjectFile, AnotherUsersSaveKeepsAPasswordItCannotRead)
+{
+    const std::string file = testsupport::ProcessFolder() + "shared.qxp";
+    {
+        TPackMasterLogin owner;
+        owner.SetFileName(file);
+        owner.m_strPassword = "тайна";
+        ASSERT_TRUE(owner.WriteToFile());
+    }
+    const std::string sealed = StoredPassword(file);
+    ASSERT_FALSE(sealed.empty());
+    for (const std::string& stored : {sealed, std::string("в открытую")}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(profile::WriteString("SectionMasterLogin", "KeyMasterLoginPsw",
+                                         stored.c_str(), file, profile::Encoding::Cp1251));
+        {
+            OtherUser other;
+            TSegmentData0 segment;
+            segment.SetFileName(file);
+            segment.ReadFromFile();
+            EXPECT_TRUE(segment.m_login.m_bPasswordUnreadable);
+            EXPECT_EQ(segment.m_login.m_strPassword, "");
+            segment.m_login.m_strServer = "другой";
+            ASSERT_TRUE(segment.WriteToFile());
+            ASSERT_TRUE(segment.WriteToFile());
+            EXPECT_EQ(StoredPassword(file), stored);
+            EXPECT_TRUE(segment.m_login.m_bPasswordUnreadable);
+        }
+        TPackMasterLogin owner;
+        owner.SetFileName(file);
+        owner.ReadFromFile();
+        EXPECT_EQ(owner.m_strServer, "другой");
+        EXPECT_EQ(owner.m_bPasswordUnreadable, stored != sealed);
+        EXPECT_EQ(owner.m_strPassword, stored == sealed ? "тайна" : "");
+    }
+
+    // A password typed by the other user is theirs from then on.
+    OtherUser other;
+    TPackMasterLogin login;
+    login.SetFileName(file);
+    login.ReadFromFile();
+    login.m_strPassword = "новый";
+    ASSERT_TRUE(login.WriteToFile());
+    EXPECT_FALSE(login.m_bPasswordUnreadable);
+    EXPECT_NE(StoredPassword(file), "в открытую");
+    TPackMasterLogin reread;
+    reread.SetFileName(file);
+    reread.ReadFromFile();
+    EXPECT_FALSE(reread.m_bPasswordUnreadable);
+    EXPECT_EQ(reread.m_strPassword, "новый");
 }
 
 TEST(Names, VariableNamesAndBuiltInNames)

@@ -201,6 +201,20 @@ TEST(CheckProject, ProjectsAndTheirFindings)
           "“" + base + "Entries/BCP/??”: имя содержит",
           "“" + base + "Entries/BCP/?" "?/link”: символическая ссылка не может входить в пакет!"},
          {}},
+        {"CopyOptions", [](Project& p) {
+             // An empty field is COPY's defaults; the installer reads text files only.
+             for (const auto& [group, with] : std::vector<std::pair<std::string, std::string>>{
+                      {"Empty", ""}, {"Csv", "FORMAT csv"}, {"Binary", "FORMAT binary"},
+                      {"Semicolon", "DELIMITER ';'"}, {"Letter", "DELIMITER 'x'"}})
+                 WriteFile(p.folder + "/BCP/" + group + "/bcp.ini",
+                           "[SectionBcpGroup]\r\nKeyGroupBcpWith=" + with + "\r\n");
+         }, 1,
+         {"Группа файлов BCP “Binary”: параметры COPY «FORMAT binary» не подходят установщику: "
+          "читается только формат text!",
+          "Группа файлов BCP “Csv”: параметры COPY «FORMAT csv» не подходят установщику: "
+          "читается только формат text!",
+          "Группа файлов BCP “Letter”: параметры COPY «DELIMITER 'x'» не подходят выгрузке: "
+          "разделитель «x» недопустим в формате text!"}, {}},
         {"DefaultPassword", [](Project& p) { p.segment.m_login.m_strPassword = "pw"; }, 2,
          {"Диалог «Диалог \"Соединение с сервером\" »: пароль по умолчанию хранится в пакете "
           "открытым текстом!"}, {}},

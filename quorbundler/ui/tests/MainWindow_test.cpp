@@ -100,6 +100,16 @@ void SetLine(QWidget* control, const std::string& text)
         ADD_FAILURE() << "no text control";
 }
 
+std::string LineText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return ui::FromQString(edit->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        return ui::FromQString(plain->toPlainText());
+    ADD_FAILURE() << "no text control";
+    return {};
+}
+
 void Check(QWidget* control, bool on)
 {
     auto* box = qobject_cast<QAbstractButton*>(control);
@@ -376,7 +386,19 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
     page = tree.SelectedPage();
     ASSERT_EQ(page->OnUpdateNodeName(), "Справочники");
     SetLine(page->GetDlgItem(15002), "sales");
+    // Options the installer cannot read are refused as the page is left; good ones are taken.
     SetLine(page->GetDlgItem(19048), "FORMAT csv");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Справочники"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find("только формат text"), std::string::npos) << box.text;
+        });
+        Select(tree, "Защищенные скрипты");
+    }
+    page = Select(tree, "Справочники");
+    EXPECT_EQ(LineText(page->GetDlgItem(19048)), "FORMAT text, HEADER true");
+    SetLine(page->GetDlgItem(19048), "DELIMITER '|'");
     SavePicture(*window, "page-bcp-group");
 
     page = Select(tree, "Защищенные скрипты");
@@ -431,7 +453,7 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
         EXPECT_EQ(scenario->m_vars[1].m_strName, "Склад1");
         const auto* group = dynamic_cast<TProjectItemBcpGroup*>(item("Справочники"));
         EXPECT_EQ(group->m_strSchema, "sales");
-        EXPECT_EQ(group->m_strWith, "FORMAT csv");
+        EXPECT_EQ(group->m_strWith, "DELIMITER '|'");
 
         // F5 after an unsaved edit shows the file's values.
         CPageCommon* rootPage = Select(reread, "Проект \"Склад\"");
@@ -919,6 +941,25 @@ TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
         EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "BcpKeys", "none"),
                   answer == IDNO ? "none" : "-q -e");
     }
+    {
+        // New groups take the WITH options: ones the installer cannot read keep the dialog open.
+        testsupport::ModalDriver driver;
+        bool refused = false;
+        driver.HandleDialog<CDlgOptions>([&](CDlgOptions& dialog) {
+            SetLine(dialog.GetDlgItem(1026), "FORMAT binary");
+            dialog.SendCommand(IDOK);
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.SendCommand(IDCANCEL);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            refused = box.text.find("только формат text") != std::string::npos;
+        });
+        window->Router().Route(32784);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "Bulk", "none"),
+                  "FORMAT text, HEADER true");
+    }
     testsupport::ModalDriver driver;
     driver.HandleDialog<CDlgOptions>([](CDlgOptions& dialog) {
         dialog.SendCommand(23013);
@@ -1009,6 +1050,66 @@ TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
     driver.AnswerMessageBox(IDOK);
     window->OnNewProject();
     EXPECT_EQ(window->Tree()->ProjectPath(), project);
+}
+
+// The installer's password sealed by one user survives a colleague's opening and closing
+// of the project: the colleague, whose key cannot open it, is told once when the project
+// opens, and the owner reads it again afterwards.
+TEST_F(BundlerWindow, AColleaguesSaveKeepsThePasswordTheyCannotRead)
+{
+    const char* loginCaption = "Диалог \"Соединение с сервером\" ";
+    const auto passwordField = [](CPageCommon* page) {
+        return qobject_cast<QLineEdit*>(page->GetDlgItem(19039));
+    };
+    std::string project;
+    {
+        auto window = MakeWindow(nullptr);
+        project = NewProject(*window, "Общий");
+        SetLine(Select(*window->Tree(), loginCaption)->GetDlgItem(19039), "пароль владельца");
+        ASSERT_TRUE(window->SaveProject());
+    }
+    const std::string sealed = ReadFile(project);
+    ASSERT_EQ(sealed.find("пароль владельца"), std::string::npos);
+
+    const char* ownHome = std::getenv("XDG_DATA_HOME");
+    const std::string owner = ownHome ? ownHome : "";
+    testsupport::TemporaryFolder colleague("colleague");
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", colleague.Path().c_str(), 1), 0);
+    {
+        auto window = MakeWindow(nullptr);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("не расшифровывается вашим ключом"), std::string::npos)
+                << box.text;
+            EXPECT_EQ(box.icon, ui::MessageIcon::Exclamation);
+        });
+        ASSERT_TRUE(window->Tree()->OpenProject(project));
+        CPageCommon* login = Select(*window->Tree(), loginCaption);
+        EXPECT_TRUE(passwordField(login)->text().isEmpty());
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        SavePicture(*window, "page-login-unreadable-password");
+        window->Tree()->Refresh();   // the same project read again tells nothing new
+        login = Select(*window->Tree(), loginCaption);
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        driver.AnswerMessageBox(IDYES);   // close?
+        window->OnClose();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    }
+    EXPECT_NE(ReadFile(project).find("сервер коллеги"), std::string::npos) << "saved on close";
+    if (ownHome)
+        ::setenv("XDG_DATA_HOME", owner.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    auto window = MakeWindow(nullptr);
+    ASSERT_TRUE(window->Tree()->OpenProject(project));
+    CPageCommon* login = Select(*window->Tree(), loginCaption);
+    EXPECT_EQ(passwordField(login)->text(), QStringLiteral("пароль владельца"));
+    const auto* item = dynamic_cast<TProjectItemMasterLogin*>(login->GetItem());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_bPasswordUnreadable);
+    EXPECT_EQ(item->m_strServer, "сервер коллеги");
 }
 
 namespace {
