@@ -11,6 +11,7 @@
 #include <shell/CXFuncRecognizer.h>
 #include <shell/sXFunction.h>
 #include <testing/ModalDriver.h>
+#include <testing/ResourceBounds.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <gtest/gtest.h>
@@ -314,6 +315,40 @@ TEST_F(XFunction, TableCopiesFieldsPartsAndWholeRecords)
             EXPECT_EQ(code, 8002);
             EXPECT_EQ(Query("@d")->GetFldBuffer(sFieldsManager::MemoText), before);
         }
+    }
+}
+
+// A copy's position is checked against the target field before the value is built: one
+// message, the field as it was, and no gigabytes made for "(2000000000,1)".
+TEST_F(XFunction, TableCopyRefusesAPositionPastItsFieldBeforeAnythingIsMade)
+{
+    ASSERT_EQ(Value("TABLE", "Open @d (SELECT id, name, code, memo FROM dbo.xf_rows WHERE id = 1)"),
+              "1");
+    struct Case
+    {
+        const char* call;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Copy @d (memo(2000000000,1)), ('x')", ".memo:"},
+        {"Copy @d (memo(0,2000000000)), ('x')", ".memo:"},
+        {"Copy @d (name(0,2000000000)), ('x')", ".name:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+        });
+        testsupport::BoundedWork bounds(10);
+        EXPECT_NE(Run(std::string("ALIAS after = 0; EXECUTE xTABLE(") + c.call
+                      + "); LET after := 1"),
+                  0);
+        EXPECT_LT(bounds.PeakGrowthMegabytes(), 100.0);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(Text("AFTER"), "0");
+        EXPECT_EQ(Query("@d")->GetFldBuffer(1), "first");
+        EXPECT_EQ(Query("@d")->GetFldBuffer(sFieldsManager::MemoText), "abc");
     }
 }
 
