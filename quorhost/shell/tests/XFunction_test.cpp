@@ -455,14 +455,16 @@ TEST_F(XFunction, SecretsOfCallsStayOutOfTheTrace)
 {
     app.m_flags |= 0x40;
     app.ClearDebug();
-    app.PutInDebug("EXECUTE xUTIL(PWD тайна); EXECUTE xPROLE(ROLE_ACTIVATE, 1, Касса, секрет)", 1,
-                   0);
+    app.PutInDebug("EXECUTE xUTIL(PWD тайна); EXECUTE xPROLE(ROLE_ACTIVATE, 1, Касса, секрет); "
+                   "EXECUTE xPROLE(ROLE_CREATE, 1, Склад, пароль)",
+                   1, 0);
     std::string traced;
     for (const std::string& line : app.TraceLines())
         traced += line;
-    EXPECT_EQ(traced.find("тайна"), std::string::npos) << traced;
-    EXPECT_EQ(traced.find("секрет"), std::string::npos) << traced;
-    EXPECT_NE(traced.find("Касса"), std::string::npos) << traced;
+    for (const char* secret : {"тайна", "секрет", "пароль"})
+        EXPECT_EQ(traced.find(secret), std::string::npos) << traced;
+    for (const char* role : {"Касса", "Склад"})
+        EXPECT_NE(traced.find(role), std::string::npos) << traced;
     app.m_flags &= ~0x40u;
 }
 
