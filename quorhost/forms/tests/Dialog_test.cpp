@@ -9,6 +9,7 @@
 #include <stockroom/RIDlgFieldForm.h>
 #include <testing/ResourceBounds.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -124,6 +125,11 @@ TEST_F(DialogForm, ADialogWhoseParentsComeRoundOpensOnceWithOneMessage)
         for (const int field : c.fields)
             EXPECT_NE(Line(*dialog, field), nullptr) << field;
         EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+        if (c.fields.size() > 1) {
+            QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+            EXPECT_TRUE(dialog->GetParentFrame()->grab().save(
+                QStringLiteral(QUOR_TEST_PICTURES "/sDialog-parent-ring.png")));
+        }
         Discard(*dialog);
         dialog->GetDocument()->CloseDocument();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
