@@ -709,10 +709,6 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
 
 namespace {
 
-const char* const NominativeMonths[12] = {"январь", "февраль", "март",     "апрель",
-                                          "май",    "июнь",    "июль",     "август",
-                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
-
 void FillEntry(double* entry, const TAssignment& a, bool withRates, int day)
 {
     entry[0] = day;
@@ -736,7 +732,7 @@ int monthAssignments(Z2VM& machine, TPersonalAccountContext& account, bool withR
     const bool keepLink = year >= 0;
     month = std::abs(month);
     year = std::abs(year);
-    const char* monthName = month >= 1 && month <= 12 ? NominativeMonths[month - 1] : "?";
+    const char* monthName = nominativeMonthName(month);
     const TCalcRow* row = account.currentRow();
     const int link = keepLink && row != nullptr && row->ndirM == 4 ? row->idMain : 0;
     const TDate first(1, month, year);
