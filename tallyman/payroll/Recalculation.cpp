@@ -559,12 +559,6 @@ void DropSpentRecalcRows(TPersonalAccountContext& account)
     });
 }
 
-// The month's own department: that of the assignment in force at its end.
-int MonthDepartment(const TPersonalAccountContext& account, const TCalcTableContext& tables)
-{
-    const TAssignment* a = assignmentInEffect(account);
-    return a != nullptr && a->dept_id != 0 ? a->dept_id : tables.deptId;
-}
 
 // Recomputes one month; false when its time changes could not be placed.
 bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& tables, int monthIndex,
@@ -579,7 +573,8 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
     tables.day = 0;
     DropRecalcRows(account, monthIndex, monthIndex + 1);
     LoadPastMonthRows(account, tables, monthIndex);
-    const int monthDept = MonthDepartment(account, tables);
+    // The month's own department: that of the assignment in force at its end.
+    const int monthDept = rowDept(account, tables, TCalcRow{}, true);
     tables.deptId = monthDept;
     if (account.rows.empty()) {
         calcTrace(" А считать то нечего");

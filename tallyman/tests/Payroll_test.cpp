@@ -2175,4 +2175,98 @@ TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
         << "the two before him whole, nothing of the third";
 }
 
+
+// The employee moved on 16 May to another department, regime and pay system (107, see
+// payroll-transfer.sql); the second half's pay type 4 is salaried as pay type 1.
+class Transfer : public PayrollPrograms
+{
+protected:
+    void SetUp() override
+    {
+        PayrollPrograms::SetUp();
+        Sql(ReadSql(ZTEST_PAYROLL_TRANSFER));
+        StoreProgram(4, ztest::PayrollPrograms[0][1]);
+    }
+    // "pay dept sum days assignment status category category2 account" per row of May.
+    std::string MayRows(int employee = 107)
+    {
+        return Value("SELECT string_agg(pay_id || ' ' || dept_id || ' ' || summa || ' ' || days "
+                     "|| ' ' || trans_id || ' ' || status_id || ' ' || categ_id || ' ' || "
+                     "categ2_id || ' ' || acc || '.' || sub, E'\\n' ORDER BY pay_id, dept_id) "
+                     "FROM dbo.sl_lic WHERE cmonth = 24293 AND emp_id = "
+                     + std::to_string(employee));
+    }
+    void Constant(const char* name, const char* value)
+    {
+        Sql(std::string("DELETE FROM dbo.hr_setup WHERE name = '") + name + "'");
+        if (value != nullptr)
+            Sql(std::string("INSERT INTO dbo.hr_setup (name, firm_id, arm, table_name, value, "
+                            "d_from, d_to) VALUES ('")
+                + name + "', 1, 'HR', 'HR', '" + value + "', '2024-01-01', '2024-12-31')");
+    }
+};
+
+// By hand. The 1st to the 15th: the first assignment's wage 46000 x 11 days / 23 planned
+// days of the five-day week = 22000.00, booked to the shop (10) with its status and
+// category 1; the 16th to the 31st: 54000 x 14 / 27 planned days of the six-day week =
+// 28000.00, booked to the store (30) with status and category 2. The firm's payment 1000
+// and the tax, 13 % of 51000 = 6630, have no assignment of their own: the month-end one's.
+// Every row takes the second category of the month's end, 6. The accruals carry their pay
+// type's account 20.01 unless it is the payroll account (ZRP_ACCOUNT), in which case they
+// carry their own assignment's: the first half 20.01, the rest 26.02. Without a point the
+// constant keeps the sub-account read before it (01, from the case before), so "20" names
+// 20.01 again.
+TEST_F(Transfer, EachHalfOfTheMonthIsPaidAndBookedAsItsAssignmentSays)
+{
+    struct Case
+    {
+        const char* account;   // ZRP_ACCOUNT, or none (70)
+        const char* rows;
+    };
+    const Case cases[] = {
+        {nullptr,
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 20.01\n"
+         "4 30 28000.00 14.000 702 2 2 6 20.01\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"20.01",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 26.02\n"
+         "4 30 28000.00 14.000 702 2 2 6 26.02\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"20",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 26.02\n"
+         "4 30 28000.00 14.000 702 2 2 6 26.02\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"70",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 20.01\n"
+         "4 30 28000.00 14.000 702 2 2 6 20.01\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account != nullptr ? c.account : "none");
+        Constant("ZRP_ACCOUNT", c.account);
+        Calc("-3 107 0 0 5 2024 + 1");
+        EXPECT_EQ(MayRows(), c.rows) << Shown();
+    }
 }
+
+// The built-ins of the assignment read the current row's: the first half's row (1) its
+// regime 1, status 1, pay system 1 and main pay type 1; the second half's (2) and the
+// firm's payment, which is linked to no assignment (3), the month-end one's 2, 2, 2 and 4.
+// A regime set on the first half's row goes to its assignment, not to the month-end one.
+TEST_F(Transfer, TheAssignmentsBuiltinsReadTheCurrentRowsAssignment)
+{
+    const std::string shown = RunZ(
+        "{ number i; LoadPC(); LoadEmp(107, 1);"
+        "  i = 1; while (i <= 3) { setТекВО(i); z_debug(\"row %g: %g %g %g %g\", i, "
+        "РежимРаботы(), СтатусРаботника(), СистемаОплаты(), ОсновнойВО()); i = i + 1; }"
+        "  setТекВО(1); setРежимРаботы(9);"
+        "  z_debug(\"regimes %g %g\", __ПолучитьЗначение(1, 109, 1, 5, 2024, 0), "
+        "__ПолучитьЗначение(1, 109, 20, 5, 2024, 0));"
+        "  UnLoadPC(); }");
+    ztest::ExpectShown(shown, {"row 1: 1 1 1 1", "row 2: 2 2 2 4", "row 3: 2 2 2 4",
+                               "regimes 9 2"});
+}}
