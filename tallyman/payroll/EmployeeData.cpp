@@ -206,7 +206,15 @@ void FillMonthTexts(TPersonalAccountContext& account, const TCalcTableContext& t
     account.calcMonthIndex = tables.calcMonth();
 }
 
-void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables, int periodDay)
+// What the assignments' read found of the loaded employee's own records.
+struct AssignmentsRead
+{
+    int count = 0;   // the assignments read, before any is refused
+    int firm = 0;    // the firm of the last of his own, 0 without one
+};
+
+AssignmentsRead LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables,
+                                int periodDay)
 {
     account.assignments.clear();
     TQuery& q = Kept(g_loads.assignments, AssignmentsSql,
@@ -304,6 +312,8 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
         account.assignments.back().d_to = TDate(31, 12, 2099);
     }
     account.assignments.shrink_to_fit();
+    const AssignmentsRead read{static_cast<int>(account.assignments.size()),
+                               std::max(lastRecord, 0)};
     if (lastRecord != tables.firmId)
         account.assignments.clear();
     std::stable_sort(categories.begin(), categories.end(), [](const auto& a, const auto& b) {
@@ -316,6 +326,7 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
     });
     for (const auto& category : categories)
         account.categories.push_back(category.second);
+    return read;
 }
 
 void MarkEmpty(TQuery& q, TCalcRow& row)
@@ -816,7 +827,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
     account.lastNum = 0;
     FillMonthTexts(account, tables);
     const int periodDay = tables.day != 0 ? tables.day : daysInMonth(tables.month, tables.year);
-    LoadAssignments(account, tables, periodDay);
+    const AssignmentsRead read = LoadAssignments(account, tables, periodDay);
     if ((ZLibrary::Instance().z_debug & 0x0e) != 0)
         for (std::size_t i = 0; i < account.assignments.size(); ++i) {
             const TAssignment& a = account.assignments[i];
@@ -828,7 +839,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
         zInfo(false, 0,
               "Неверные данные для работника\n%s- %s\n(card_id = %d emp_id = %d hw_n = %d  f = "
               "%d  ct->firm = %d)",
-              number, name, card, employee, 0, 0, tables.firmId);
+              number, name, card, employee, read.count, read.firm, tables.firmId);
         account.categories.clear();
         return false;
     }

@@ -2269,4 +2269,57 @@ TEST_F(Transfer, TheAssignmentsBuiltinsReadTheCurrentRowsAssignment)
         "  UnLoadPC(); }");
     ztest::ExpectShown(shown, {"row 1: 1 1 1 1", "row 2: 2 2 2 4", "row 3: 2 2 2 4",
                                "regimes 9 2"});
+}
+
+// The calculation's trace (debug flag 2) as the first employee's May is computed: the bonus
+// sums the salary again (already computed), the loan has a benefit of 0, the start row adds
+// 100 of pay type 3 and the end row resets the start row's pay type, which removes it; each
+// line indented three blanks a level of nesting. Rows stand: the start row, the added row,
+// the salary (row number 0), the bonus, the payment, the tax, the loan (4), the end row.
+// Then the save's list (any debug flag): its five rows (the loan paid 0 is not among them),
+// the added row first, none saved before.
+TEST_F(PayrollRun, TheCalculationsTraceNamesEachStep)
+{
+    g_debugFlags |= 2;
+    Sql("INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES (101, 6, 0, "
+        "'2024-01-01', '2024-12-31')");
+    StoreProgram(2, "{ return round(Сумма_ВО(1) * Процент_ВО() / 100, 0.01); }");
+    StoreProgram(900, "{ if (ИдРаботника() == 101) добавитьВО(Месяц_ВО(), Год_ВО(), 3, 0, 0, 0, "
+                      "100, 0); return 0; }");
+    StoreProgram(901, "{ setТекВО(0); СброситьРасчет_ВО(); return 0; }");
+    Calc("-3 101 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    ztest::ExpectShown(
+        shown,
+        {"    Добавить_ВО pay = 3 m= 5 y= 2024 s = 100 pr = 0 AFTER ind = 0 pay = 900",
+         "\n ind   2 num =   0 cpay =   1 s = 0  m =  5 y = 2024 (crc = ",
+         "\n_ind   2 num =   0 cpay =   1 s = 30000  m =  5 y = 2024\n",
+         "\n    ind   2 num =   0 cpay =   1 s = 30000  m =  5 y = 2024  УЖЕ РАССЧИТАН\n",
+         "\n ind   6 num =   4 cpay =   6 s = 0  m =  5 y = 2024  ПРОЦЕНТ ИЗМЕНЕНИЯ 0 (не "
+         "рассчитываем)\n",
+         "\n    Удалить_ВО i = 1 pay = 3 сгенерированных ind = 0, pay = 900\n",
+         "SaveToDB: pn_n = 5  ps_n = 0\n",
+         "\n...ind   1 num =   0  cpay =   1 s = 30000  m =  5 y = 2024 d =  23 h = 184.00 "
+         "01.05.2024-31.05.2024\n           ndir =   0 rId =",
+         "SaveToDB: write db wr_n = 5  pn_n = 5  ps_n = 0\n"});
+}
+
+// In a recalculated month every line of the trace is marked and its continuation lines are
+// five blanks further in; the dump before the save lists the recalculation rows after the
+// month's own (the second employee's raised wage asks for May and June again, as above).
+TEST_F(Recalculation, TheTraceMarksTheRecalculatedMonths)
+{
+    SavedMonths();
+    g_debugFlags |= 2;
+    StoreProgram(1, RaisedWage);
+    Calc("-3 102 0 0 7 2024 + 1");
+    const std::string shown = Shown();
+    ztest::ExpectShown(
+        shown,
+        {"   ..ПР  ind   1 num =   0 cpay =   1 s = 0  m =  5 y = 2024 (crc = ",
+         "   ...ПР ..ind   1 num =   0  cpay =   1 s = 0  m =  5 y = 2024",
+         "\n" + std::string(18, ' ') + " ndir =   0 rId =",
+         "\nПерерасчет\n",
+         " cpay =   1 s = 1391.31  m =  5 y = 2024",
+         "cmr = 24293 n1 = 0 n2 = 0\n"});
 }}
