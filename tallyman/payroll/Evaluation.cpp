@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PayTypes.h"
 #include "PayrollContext.h"
+#include "TQuery.h"
 #include "ZLibrary.h"
 
 #include <tallyman/Z2VM.h>
@@ -69,9 +70,14 @@ double RunProgram(int number, const std::vector<std::uint8_t>& code, const char*
     return result;
 }
 
-TCalcRow EdgeRow(const TCalcTableContext& tables, const TAssignment* a, int month, int year)
+TCalcRow EdgeRow(const TPersonalAccountContext& account, const TCalcTableContext& tables,
+                 const TAssignment* a, int month, int year)
 {
     TCalcRow row;
+    const int category = categoryOnDate(account, 0, account.calcMonth, account.calcYear,
+                                        account.empId);
+    if (category >= 0)
+        row.cat2 = account.categories[static_cast<std::size_t>(category)].categ2_id;
     if (a != nullptr) {
         row.acc = a->acc_id;
         std::snprintf(row.accCode, sizeof row.accCode, "%s", a->Bal_Account);
@@ -94,6 +100,50 @@ TCalcRow EdgeRow(const TCalcTableContext& tables, const TAssignment* a, int mont
     for (std::uint8_t& bits : row.emptyBits)
         bits = 0xff;
     return row;
+}
+
+// The assignment whose data an added row takes: the current row's linked one, else the one
+// in force at the calculation month's end; refused with the first one in its place.
+const TAssignment* AddedRowAssignment(TPersonalAccountContext& account,
+                                      const TCalcTableContext& tables, const TCalcRow* current,
+                                      bool edge)
+{
+    int index = -1;
+    if (current != nullptr && current->ndirM == 4 && !edge)
+        index = findAssignmentById(account, current->idMain, 0, 0);
+    else
+        index = assignmentOnDate(account, daysInMonth(tables.month, tables.year), tables.month,
+                                 tables.year, account.empId);
+    if (index < 0) {
+        account.vm->zRuntimeErrorF("добавитьВО: Да ведь работник еще не работал в месяце <%s "
+                                   "%dг.>",
+                                   nominativeMonthName(tables.month), tables.year);
+        for (std::size_t i = 0; i < account.assignments.size() && index < 0; ++i)
+            if (account.assignments[i].emp_id == account.empId)
+                index = static_cast<int>(i);
+    }
+    return index >= 0 ? &account.assignments[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The employee's benefit factor for a pay type in the calculation month, 1 without one: the
+// statement is made on the account's first added row and kept, bound to its fields.
+double BenefitOf(TPersonalAccountContext& account, int pay)
+{
+    std::unique_ptr<TQuery>& q = account.benefitStatement;
+    if (q != nullptr && (q->state() != zsql::StateReady || q->executionFailed()))
+        q.reset();
+    if (q == nullptr) {
+        q = std::make_unique<TQuery>("select Prc/100 from sl_lpay  where emp_id = :emp and "
+                                     "pay_id = :pay and d_from <= convert(datetime, :d2) and "
+                                     "d_to >= convert(datetime, :d1) ",
+                                     1, zsql::SmallResult);
+        q->bindParamByName(":emp", 4, 4, &account.empId);
+        q->bindParamByName(":pay", 4, 4, &account.benefitPay);
+        q->bindParamByName(":d1", 12, sizeof account.monthStartText, account.monthStartText);
+        q->bindParamByName(":d2", 12, sizeof account.monthEndText, account.monthEndText);
+    }
+    account.benefitPay = pay;
+    return q->ExecSQL() == 0 ? q->Asdouble(1) : 1.0;
 }
 
 }
@@ -353,17 +403,10 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     const TCalcRow* current = account.currentRow();
     if (current != nullptr && current->cpay == tables.empEndPay2 && tables.empEndPay2 != 0)
         return -1;
-    const TAssignment* a = nullptr;
-    if (current != nullptr && current->ndirM == 4 && !edge) {
-        const int i = findAssignmentById(account, current->idMain, 0, 0);
-        if (i >= 0)
-            a = &account.assignments[static_cast<std::size_t>(i)];
-    }
-    if (a == nullptr)
-        a = assignmentInEffect(account);
+    const TAssignment* a = AddedRowAssignment(account, tables, current, edge);
     TCalcRow row;
     if (edge || current == nullptr) {
-        row = EdgeRow(tables, a, month, year);
+        row = EdgeRow(account, tables, a, month, year);
         row.pay_ord = isStart ? 0 : 1000;
         if (!edge)
             row.t_pay = type.t_pay;
@@ -387,8 +430,12 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     row.computed = final != 0 ? 1 : 0;
     row.frozen = 0;
     row.benefit = 1;
+    // A row added while a past month is recalculated belongs to that month's recalculation.
+    if (account.phase == 1 && row.cmr == 0)
+        row.cmr = tables.calcMonth();
     row.num = ++account.lastNum;
     if (!edge) {
+        row.benefit = BenefitOf(account, code);
         row.t_pay = type.t_pay;
         row.w_zero = type.w_zero;
         row.acc = type.acc_id;
@@ -406,6 +453,12 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     }
     if (final != 0)
         ZeroRule(row);
+    if (std::fabs(row.benefit) < 1e-12) {
+        row.s = 0;
+        row.computed = 1;
+    } else if (row.computed != 0 && row.benefit != 1) {
+        row.s = RoundSum(row.s * row.benefit);
+    }
     for (int attr : {5, 6, 7, 8, 9, 10, 11})
         SetFieldEmpty(row, attr, false);
     int at;

@@ -2271,6 +2271,88 @@ TEST_F(Transfer, TheAssignmentsBuiltinsReadTheCurrentRowsAssignment)
                                "regimes 9 2"});
 }
 
+// A row a program adds takes the employee's benefit for its pay type: the second employee
+// is paid half of pay type 3 and nothing of pay type 7. By hand, May: salary 20000 x 16 / 23
+// = 13913.04, the firm's payment 1000 x 0.5 = 500; the start row's program adds 600 of pay
+// type 3, paid 300 whether it is final or computed later, so that pay type 3 makes 800 and
+// the tax 13 % of 14713.04 = 1913; the 600 of pay type 7 are paid 0 and the tax stays 13 %
+// of 14413.04 = 1874.
+TEST_F(PayrollRun, AnAddedRowTakesTheEmployeesBenefit)
+{
+    Sql("INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES (102, 7, 0, "
+        "'2024-01-01', '2024-12-31')");
+    StoreProgram(7, "{ return Сумма_ВО(); }");
+    struct Case
+    {
+        int pay, final;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {3, 0, "102 24293 1: 13913.04 16.000\n102 24293 3: 800.00 0.000\n"
+               "102 24293 5: 1913.00 0.000"},
+        {3, 1, "102 24293 1: 13913.04 16.000\n102 24293 3: 800.00 0.000\n"
+               "102 24293 5: 1913.00 0.000"},
+        {7, 0, "102 24293 1: 13913.04 16.000\n102 24293 3: 500.00 0.000\n"
+               "102 24293 5: 1874.00 0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pay) + " " + std::to_string(c.final));
+        StoreProgram(900, "{ if (ИдРаботника() == 102) добавитьВО(Месяц_ВО(), Год_ВО(), "
+                              + std::to_string(c.pay) + ", 0, 0, 0, 600, "
+                              + std::to_string(c.final) + "); return 0; }");
+        Calc("-3 102 0 0 5 2024 + 1");
+        EXPECT_EQ(Accounts("emp_id = 102"), c.rows) << Shown();
+    }
+}
+
+// Past months recalculated in July for the second employee's raised wage (22000, see
+// JulyRecalculation): May 22000 x 16 / 23 = 15304.35 (+1391.31 to the saved 13913.04) and
+// June 22000 (+2000). When the start row's program adds 500 of pay type 7 in each
+// recalculated month, that row is a difference of its month too, and the tax differences
+// grow by 13 % of it: May 13 % of 16304.35 = 2120 (+246 to 1874), June 13 % of 23000 = 2990
+// (+325 to 2665). When the salary program resets the calculation once inside June's
+// recalculation, June is computed again from its start and May's differences stay.
+TEST_F(Recalculation, RowsAddedAndAResetInsideARecalculatedMonthKeepEachMonthsDifferences)
+{
+    SavedMonths();
+    StoreProgram(7, "{ return Сумма_ВО(); }");
+    struct Case
+    {
+        const char* name;
+        const char* start;    // the start row's program
+        const char* salary;   // inserted before the salary program's computation
+        const char* rows;
+    };
+    const char* const adds = "{ if (СостояниеПерерасчета() == 1 && ИдРаботника() == 102) "
+                             "добавитьВО(Месяц_ВО(), Год_ВО(), 7, 0, 0, 0, 500, 0); return 0; }";
+    const char* const resets = "if (СостояниеПерерасчета() == 1 && Месяц_ВО() == 6 && "
+                               "ДопПоле1_ВО() == 0) { setДопПоле1_ВО(1); СброситьРасчет(); }\n  ";
+    const Case cases[] = {
+        {"adds", adds, "",
+         "102 24293 1: 1391.31 0.000 0.000 0/2 1\n"
+         "102 24293 5: 246.00 0.000 0.000 1/2 1\n"
+         "102 24293 7: 500.00 0.000 0.000 0/-1 1\n"
+         "102 24294 1: 2000.00 0.000 0.000 0/8 1\n"
+         "102 24294 5: 325.00 0.000 0.000 1/2 1\n"
+         "102 24294 7: 500.00 0.000 0.000 0/-1 1"},
+        {"resets", "{ return 0; }", resets,
+         "102 24293 1: 1391.31 0.000 0.000 0/2 1\n"
+         "102 24293 5: 181.00 0.000 0.000 1/2 1\n"
+         "102 24294 1: 2000.00 0.000 0.000 0/8 1\n"
+         "102 24294 5: 260.00 0.000 0.000 1/2 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+        std::string salary = RaisedWage;
+        salary.insert(salary.find("Период_ВО"), c.salary);
+        StoreProgram(1, salary);
+        StoreProgram(900, c.start);
+        Calc("-3 102 0 0 7 2024 + 1");
+        EXPECT_EQ(RecalcRows(), c.rows) << Shown();
+    }
+}
+
 // The calculation's trace (debug flag 2) as the first employee's May is computed: the bonus
 // sums the salary again (already computed), the loan has a benefit of 0, the start row adds
 // 100 of pay type 3 and the end row resets the start row's pay type, which removes it; each
@@ -2322,4 +2404,44 @@ TEST_F(Recalculation, TheTraceMarksTheRecalculatedMonths)
          "\nПерерасчет\n",
          " cpay =   1 s = 1391.31  m =  5 y = 2024",
          "cmr = 24293 n1 = 0 n2 = 0\n"});
-}}
+}
+
+// An employee without an assignment of the month: refused with what was read (one
+// assignment of firm 2, or none), or, hired in May and calculated for an April time sheet,
+// given his start and end rows from his first assignment with the refusal of the rows'
+// assignment, and calculated.
+TEST_F(PayrollRun, AnEmployeeWithoutAnAssignmentOfTheMonthIsReported)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* run;
+        const char* shown;
+        bool calculated;
+    };
+    const Case cases[] = {
+        {"UPDATE dbo.pr_trans SET firm_id = 2 WHERE id = 201", "-3 101 0 0 5 2024 + 1",
+         "Неверные данные для работника\n001- Антонов А.\n(card_id = 1101 emp_id = 101 hw_n = 1 "
+         " f = 2  ct->firm = 1)",
+         false},
+        {"DELETE FROM dbo.pr_trans WHERE id = 201", "-3 101 0 0 5 2024 + 1",
+         "Неверные данные для работника\n001- Антонов А.\n(card_id = 1101 emp_id = 101 hw_n = 0 "
+         " f = 0  ct->firm = 1)",
+         false},
+        {"INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+         "summa, n_dirm, id_main) VALUES (102, 24292, 1, 2024, 4, 0, 0, 0, 0, 0, 0)",
+         "-3 102 0 0 4 2024 + 1",
+         "добавитьВО: Да ведь работник еще не работал в месяце <апрель 2024г.>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Sql(c.sql);
+        Shown();
+        Calc(c.run);
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(Accounts() != "", c.calculated) << Accounts();
+    }
+}
+
+}
