@@ -2271,6 +2271,27 @@ TEST_F(Transfer, TheAssignmentsBuiltinsReadTheCurrentRowsAssignment)
                                "regimes 9 2"});
 }
 
+// The second category of a date (attribute 118): 5 until the 15th, 6 from the 16th; none
+// for the first employee, reported unless the month is negative; the rank salary (141) is 0
+// without a word while no rank salaries are kept. Zeros are shown plus 10.
+TEST_F(Transfer, TheSecondCategoryAndTheRankSalaryOfADate)
+{
+    const std::string shown = RunZ(
+        "{ LoadPC(); LoadEmp(107, 1);"
+        "  z_debug(\"categories %g %g\", __ПолучитьЗначение(1, 118, 10, 5, 2024, 0), "
+        "__ПолучитьЗначение(1, 118, 20, 5, 2024, 0));"
+        "  z_debug(\"rank %g\", __ПолучитьЗначение(1, 141, 10, 5, 2024, 0) + 10);"
+        "  LoadEmp(101, 1);"
+        "  z_debug(\"quiet %g\", __ПолучитьЗначение(1, 118, 10, -5, 2024, 0) + 10);"
+        "  z_debug(\"none %g\", __ПолучитьЗначение(1, 118, 10, 5, 2024, 0) + 10);"
+        "  UnLoadPC(); }");
+    ztest::ExpectShown(shown, {"categories 5 6", "rank 10", "quiet 10",
+                               "нет настраиваемой аналитики2 у работника(emp = 101) на 10 мая "
+                               "2024",
+                               "none 10"});
+    EXPECT_EQ(shown.find("неверный атрибут"), std::string::npos) << shown;
+}
+
 // A row a program adds takes the employee's benefit for its pay type: the second employee
 // is paid half of pay type 3 and nothing of pay type 7. By hand, May: salary 20000 x 16 / 23
 // = 13913.04, the firm's payment 1000 x 0.5 = 500; the start row's program adds 600 of pay
@@ -2351,6 +2372,31 @@ TEST_F(Recalculation, RowsAddedAndAResetInsideARecalculatedMonthKeepEachMonthsDi
         Calc("-3 102 0 0 7 2024 + 1");
         EXPECT_EQ(RecalcRows(), c.rows) << Shown();
     }
+}
+
+// The caches of a calculation-table context go with it: a context made again in the same
+// program, most likely at the same address, reads what the database holds then. Before: pay
+// system 1 pays pay type 1, no regional coefficient, no six-day regime; after: pay type 2,
+// 15 % for every firm, the regime of id 2. Zeros are shown plus 10.
+TEST_F(PayrollPrograms, AContextMadeAgainReadsItsReferenceDataAfresh)
+{
+    const char* const values
+        = "  a[k] = __ПолучитьЗначение(110, 201, 1, 5, 2024, 0) + 10; "
+          "a[k + 1] = __ПолучитьЗначение(1, 130, 15, 5, 2024, 0) + 10; "
+          "a[k + 2] = __ПолучитьЗначение(1, 151, 15, 5, 2024, 0) + 10; ";
+    const std::string shown = RunZ(
+        std::string("{ number a[6], k; LoadPC(); LoadEmp(101, 1); k = 0;") + values
+        + "UnLoadPC();"
+          "  DO_SQL(\"update hr_syspay set pay_id = 2 where id = 1\");"
+          "  DO_SQL(\"insert into sl_pay (id, sname, t_pay) values (20, '_ВО_РК', 1)\");"
+          "  DO_SQL(\"insert into sl_apay (pay_id, firm_id, prc, summa, d_from, d_to) values "
+          "(20, NULL, 15, 0, '2024-01-01', '2024-12-31')\");"
+          "  DO_SQL(\"insert into hr_regim (id, sname) values (2, '_рр_6д_40ч')\");"
+          "  LoadPC(); LoadEmp(101, 1); k = 3;"
+        + values
+        + "UnLoadPC();"
+          "  z_debug(\"before %g %g %g after %g %g %g\", a[0], a[1], a[2], a[3], a[4], a[5]); }");
+    ztest::ExpectShown(shown, {"before 11 10 10 after 12 25 12"});
 }
 
 // The calculation's trace (debug flag 2) as the first employee's May is computed: the bonus
