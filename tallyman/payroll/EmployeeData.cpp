@@ -163,12 +163,14 @@ bool RowLess(const TCalcRow& a, const TCalcRow& b, int calcMonth)
 }
 
 // Rows of run modes 1..7: zero-sum or foreign rows dropped where a proper row of the same
-// pay type and month carries the sum.
+// pay type and month carries the sum. The mode modulo 4 says which (1 the zero-sum ones, 2
+// the foreign ones, 3 both), so that modes 0 and 4 drop none; from 5 on only rows of the
+// calculation month go.
 void DropByRunMode(std::vector<TCalcRow>& rows, int runMode, int calcMonth)
 {
-    if (runMode == 0)
-        return;
     const int rule = runMode % 4;
+    if (rule == 0)
+        return;
     std::vector<bool> drop(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TCalcRow& c = rows[i];

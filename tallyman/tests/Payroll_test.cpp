@@ -2292,6 +2292,60 @@ TEST_F(Transfer, TheSecondCategoryAndTheRankSalaryOfADate)
     EXPECT_EQ(shown.find("неверный атрибут"), std::string::npos) << shown;
 }
 
+// Run modes (ZRP_RUNMODE_??) on the first employee's May with, beside his 23 days of salary
+// without a sum (A), a salary row of 5000 (B) and one of April (days 5, no sum, A') beside
+// April's 2000 (B'), and a time-sheet payment of 300 beside the firm's 1000. By hand: A
+// 30000 x 23 / 23 = 30000, A' 30000 x 5 / 22 April days = 6818.18. A zero-sum row is
+// dropped where a row of its pay type and month carries a sum (modes 1, 3, 5, 7, but 5 and 7
+// only in May); a row of another source (the firm's payment) where a time-sheet row of its
+// pay type and month carries one (modes 2, 3, 6, 7). Mode 4 drops nothing; 9 is refused
+// and counts as 0.
+TEST_F(PayrollRun, TheRunModeDropsTheRowsItNames)
+{
+    Sql("INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, summa, "
+        "n_dirm, id_main) VALUES (101, 24293, 1, 2024, 5, 0, 0, 0, 5000, 0, 0), "
+        "(101, 24293, 1, 2024, 4, 5, 40, 0, 0, 0, 0), (101, 24293, 1, 2024, 4, 0, 0, 0, 2000, 0, "
+        "0), (101, 24293, 3, 2024, 5, 0, 0, 0, 300, 0, 0)");
+    struct Case
+    {
+        const char* mode;
+        const char* may;     // salary of May, of April and the payment
+        const char* shown;   // or ""
+    };
+    const char* const all = "4 1: 8818.18\n5 1: 35000.00\n5 3: 1300.00";
+    const Case cases[] = {
+        {"0", all, ""},
+        {"1", "4 1: 2000.00\n5 1: 5000.00\n5 3: 1300.00", ""},
+        {"2", "4 1: 8818.18\n5 1: 35000.00\n5 3: 300.00", ""},
+        {"3", "4 1: 2000.00\n5 1: 5000.00\n5 3: 300.00", ""},
+        {"4", all, ""},
+        {"5", "4 1: 8818.18\n5 1: 5000.00\n5 3: 1300.00", ""},
+        {"6", "4 1: 8818.18\n5 1: 35000.00\n5 3: 300.00", ""},
+        {"7", "4 1: 8818.18\n5 1: 5000.00\n5 3: 300.00", ""},
+        {"9", all,
+         "Неверно указан режим расчета ss = <9> (константа sl_RunMode_?" "?)\nПринимается равным "
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // "?" "?" keeps the two question marks from reading as a trigraph.
+        Sql(std::string("DELETE FROM dbo.hr_setup WHERE name = 'ZRP_RUNMODE_?" "?'; INSERT INTO "
+                        "dbo.hr_setup (name, firm_id, arm, table_name, value, d_from, d_to) "
+                        "VALUES ('ZRP_RUNMODE_?" "?', 1, 'HR', 'HR', '")
+            + c.mode + "', '2024-01-01', '2024-12-31')");
+        Shown();
+        Calc("-3 101 0 0 5 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_EQ(Value("SELECT string_agg(tmonth || ' ' || pay_id || ': ' || s, E'\\n' ORDER BY "
+                        "tmonth, pay_id) FROM (SELECT tmonth, pay_id, sum(summa) AS s FROM "
+                        "dbo.sl_lic WHERE emp_id = 101 AND pay_id IN (1, 3) GROUP BY tmonth, "
+                        "pay_id) t"),
+                  c.may)
+            << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
+}
+
 // A row a program adds takes the employee's benefit for its pay type: the second employee
 // is paid half of pay type 3 and nothing of pay type 7. By hand, May: salary 20000 x 16 / 23
 // = 13913.04, the firm's payment 1000 x 0.5 = 500; the start row's program adds 600 of pay
