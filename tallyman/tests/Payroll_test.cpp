@@ -12,6 +12,7 @@
 #include "PersonalAccounts.h"
 #include "SaveRows.h"
 #include "Sessions.h"
+#include "SupportServices.h"
 #include "TSessionCache.h"
 
 #include <tallyman/TallymanExports.h>
@@ -24,7 +25,9 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <folders/Folders.h>
 #include <text/Cp1251.h>
+#include <text/Format.h>
 #include <ui/MessageBox.h>
 
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -2451,6 +2455,79 @@ TEST_F(PayrollPrograms, AContextMadeAgainReadsItsReferenceDataAfresh)
         + "UnLoadPC();"
           "  z_debug(\"before %g %g %g after %g %g %g\", a[0], a[1], a[2], a[3], a[4], a[5]); }");
     ztest::ExpectShown(shown, {"before 11 10 10 after 12 25 12"});
+}
+
+// With the listings constant on, each pay type's program is written to z/p<code>.a of the
+// document folder, which is made when missing: its code length and the code.
+TEST_F(PayrollRun, ProgramListingsAreWrittenToTheDocumentFolder)
+{
+    Sql("INSERT INTO dbo.hr_setup (name, firm_id, arm, table_name, value, d_from, d_to) VALUES "
+        "('sl_prt_pay_prg', 1, 'HR', 'HR', 'Yes', '2024-01-01', '2024-12-31')");
+    const std::filesystem::path folder(folders::ToOsPath(expandPathName(">z", false)));
+    std::filesystem::remove_all(folder);
+    Calc("-3 101 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_EQ(shown.find("Невозможно создать файл"), std::string::npos) << shown;
+    for (const auto& [pay, source] : ztest::PayrollPrograms) {
+        SCOPED_TRACE(pay);
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source, &errors, &code, nullptr,
+                                  nullptr),
+                  0);
+        const std::string name = text::Format("p%03d.a", std::atoi(pay));
+        const std::string listing = testsupport::ReadFile((folder / name).string());
+        EXPECT_EQ(listing.substr(0, listing.find("--- C o d e ---")),
+                  text::Format("В/О %d  len = %d\n\n\n", std::atoi(pay),
+                               static_cast<int>(code.size())));
+        EXPECT_NE(listing.find("--- C o d e ---\n  0 "), std::string::npos)
+            << "the code from its first instruction on";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "p007.a")) << "pay type 7 has no program";
+}
+
+// A program is kept from 60 to 200000 bytes and replaced by the default one outside: the
+// bonus program returning 777, its code padded with zeros to each length, gives the first
+// employee 777 or, replaced, nothing (the default program shows the pay type it misses).
+TEST_F(PayrollRun, AProgramIsKeptWithinItsBoundsOnly)
+{
+    std::string errors;
+    std::vector<std::uint8_t> code;
+    ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", "{ return 777; }", &errors, &code,
+                              nullptr, nullptr),
+              0);
+    ASSERT_LE(code.size(), 59u);
+    struct Case
+    {
+        std::size_t bytes;
+        const char* bonus;   // the first employee's May bonus
+        const char* shown;
+    };
+    const Case cases[] = {
+        {59, "", "Для вида оплаты с кодом 2 длина кода программы менее 60."},
+        {60, "777.00", ""},
+        {200000, "777.00", ""},
+        {200001, "", "Для вида оплаты с кодом 2 длина кода программы более 200000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string bytes(code.begin(), code.end());
+        bytes.resize(c.bytes, '\0');
+        StoreBytes(2, bytes, true);
+        Shown();
+        Calc("-3 101 0 0 5 2024 + 1");
+        const std::string shown = Shown() + [] {
+            std::string all;
+            for (const std::string& line : ztest::g_host.preview)
+                all += line;
+            return all;
+        }();
+        EXPECT_EQ(Value("SELECT coalesce(string_agg(summa::text, ' '), '') FROM dbo.sl_lic WHERE "
+                        "emp_id = 101 AND pay_id = 2"),
+                  c.bonus)
+            << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
 }
 
 // The calculation's trace (debug flag 2) as the first employee's May is computed: the bonus
