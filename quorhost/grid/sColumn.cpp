@@ -5,6 +5,7 @@
 #include "grid/Locator.h"
 #include "CellValues.h"
 
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/sField.h>
 #include <interpreter/sString.h>
 #include <except/CException.h>
@@ -1193,9 +1194,11 @@ bool NumberOf(std::string_view text, double& value)
     for (const char c : text)
         if (c != ' ')
             digits += c == ',' ? '.' : c;
-    char* end = nullptr;
-    value = std::strtod(digits.c_str(), &end);
-    return !digits.empty() && end && *end == 0;
+    // Only a plain number compares: "nan" or "inf" would break the order of a sort.
+    if (!interp::IsPlainNumberInRange(digits))
+        return false;
+    value = std::strtod(digits.c_str(), nullptr);
+    return true;
 }
 
 int DecimalsOfMask(const char* mask)

@@ -241,7 +241,7 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
         std::function<void(sBuildWhere&)> steps;
         const char* message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a statement in a number field",
          [](sBuildWhere& dialog) {
              dialog.SelectField(Code);
@@ -278,6 +278,16 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
     // The builder's connection, as the server sees it: the last statement it was sent and
     // when. A first builder loads its word lists.
     const std::string pid = [&] {
+    // What the C library reads as a number is none for the amount's condition.
+    for (const char* typed : {"nan", "inf", "0x1A", "1e400"})
+        cases.push_back({typed,
+                         [typed](sBuildWhere& dialog) {
+                             dialog.SelectField(Amount);
+                             dialog.SelectOperation(0);
+                             Type(dialog, typed);
+                             dialog.OnAddCondition();
+                         },
+                         typed});
         sTable probe(app.GetFirstConnect(), nullptr);
         EXPECT_EQ(probe.Open(CRecordset::forwardOnly, "SELECT pg_backend_pid()", 0, false), 1);
         probe.MoveFirstEx();

@@ -15,6 +15,7 @@
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
 #include <forms/sInputLine.h>
+#include <forms/sLocator.h>
 #include <frame/CChildFrame.h>
 #include <frame/ChildFrameControls.h>
 #include <gatehouse/CPermissions.h>
@@ -423,6 +424,50 @@ TEST_F(BrowserWindow, AnEditKeyProcedureDisablesEditingButNotInsertOrDelete)
     view->GetHotKey().AddKey(117, 0, 5001);
     EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdUpdate));
     EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdInsert));
+}
+
+// The clients' columns with the name and the amount editable in place.
+std::vector<RIBColForm> EditableColumns()
+{
+    return {{0x1, 6, "Код"}, {sColumn::Editable, 20, "Фамилия"}, {0, 12, "Рождение"},
+            {sColumn::Editable, 10, "Сумма"}, {0, 4, "Вид"}};
+}
+
+TEST_F(BrowserWindow, ANumberTypedIntoACellThatIsNoPlainNumberIsRefusedAndNothingIsWritten)
+{
+    SaveClients(ClientsMask, nullptr, EditableColumns());
+    forms::LocatorInstall locator;
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    const std::string amount = "SELECT amount::text FROM dbo.demo_client WHERE id = 1";
+    for (const char* typed : {"nan", "inf", "0x1A", "1e400"}) {
+        SCOPED_TRACE(typed);
+        grid->SetCurrentRow(0);
+        grid->m_CurColumn = 3;
+        grid->setFocus();
+        testsupport::ModalDriver driver;
+        std::vector<std::string> said;
+        driver.HandleDialog<sLocator>([&](sLocator& shown) {
+            shown.Line()->selectAll();
+            QTest::keyClick(shown.Line(), Qt::Key_Delete);
+            TypeKeys(shown.Line(), ui::ToQString(typed));
+            QTest::keyClick(shown.Line(), Qt::Key_Return);
+            // Refused: the locator stays with the text for the user to mend or leave.
+            EXPECT_TRUE(shown.isVisible());
+            QTest::keyClick(shown.Line(), Qt::Key_Escape);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            said.push_back(box.text);
+        });
+        QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].substr(said[0].find('\n') + 1), typed);
+        EXPECT_EQ(FrameApp::OutsideValue(amount), "1234.50");
+        EXPECT_EQ(Cell(*view, 0, 3), "1234.50");
+    }
 }
 
 TEST_F(BrowserWindow, WithCtrlASecondDialogOpensAndIsNotHeld)
