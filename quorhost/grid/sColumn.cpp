@@ -9,6 +9,7 @@
 #include <interpreter/sField.h>
 #include <interpreter/sString.h>
 #include <except/CException.h>
+#include <frame/CLaunchpadFrameApp.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
 #include <interpreter/sSqlManager.h>
@@ -1805,6 +1806,21 @@ bool sColumn::MayEdit() const
     return !permissions || sUtil::MayUseFunction(permissions, EditFunction, true);
 }
 
+bool sColumn::MayEditCells() const
+{
+    if ((m_State & Unusable) || !MayEdit())
+        return false;
+    if (m_pDocument && m_pDocument->IsCross())
+        return false;
+    // Command "113" (F2, the edit of a record) switched off by a script switches every
+    // edit of a cell off with it.
+    const CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    const sFormView* view = ParentView();
+    if ((app && app->IsDiscomCMD("113")) || (view && view->IsDisabledCommand("113")))
+        return false;
+    return !m_cellEditRule || m_cellEditRule();
+}
+
 int sColumn::CheckImageWidth() const
 {
     return std::min(verticalHeader()->defaultSectionSize() - 2, 13) + 3;
@@ -2003,7 +2019,7 @@ int sColumn::BeginEdit()
 {
     const int row = GetCurrentRow();
     sOneRecord* record = GetRecord(row);
-    if (!record || !MayEdit())
+    if (!record || !MayEditCells())
         return 1;
     viewport()->update();
     sColumnInfo* info = GetCurrentInfo();
