@@ -707,6 +707,7 @@ int sShowTable::DelFiltr()
         info.flags &= ~FilteredInDatabase;
     if (m_SearchText.empty()) {
         m_table->m_strFilter.clear();
+        m_table->m_valuesFilter.clear();
         m_table->SetDefaultSQL(m_table->GetRequerySql());
         if (m_table->ReQuest(true, false)) {
             m_State &= ~FilterActive;
