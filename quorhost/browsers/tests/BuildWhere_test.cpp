@@ -529,6 +529,10 @@ TEST_F(BuildWhere, HostileValuesAndEscapeCharactersGiveTheRowsOfTheirLiteralsInB
     cases.push_back({"words, ESCAPE ' kept hidden", false, 0, "zzz", "'", ""});
     const std::string pid = testsupport::QueryValue(*app.GetFirstConnect(),
                                                     "SELECT pg_backend_pid()");
+    // The literals are read with backslashes as characters, as the connection sets it.
+    EXPECT_EQ(testsupport::QueryValue(*app.GetFirstConnect(), "SHOW standard_conforming_strings",
+                                      odbc::TextDialect::Native),
+              "on");
     // Applies one condition; the session's statements afterwards.
     const auto apply = [&](const Case& c, const std::string& value, const std::string& escape,
                            std::size_t& lines) {
