@@ -1083,7 +1083,9 @@ TEST_F(ObjectEditor, TheDialogCanvasGetsTheMainMenusCommandsThePanesAndItsToolBa
     ASSERT_NE(after.topLeft(), before.topLeft()) << "the item moved";
     EXPECT_NE(midway, "x=0,y=0");
     EXPECT_EQ(midway.rfind("x=", 0), 0u) << midway;
-    idle();
+    // The idle pass that follows the drop shows where the item lies.
+    QApplication::processEvents();
+    QApplication::processEvents();
     EXPECT_EQ(pane(18400), text::Format("x=%d,y=%d", after.x(), after.y()));
     EXPECT_EQ(pane(18402), text::Format("cx=%d,cy=%d", after.width(), after.height()));
     SavePicture(main, "designer-dialog-canvas-panes.png");
