@@ -219,7 +219,8 @@ FormFontDescription CFormEditorController::ChosenFont(const FormFontDescription&
                               {4, shown.strikeOut(), chosen.strikeOut()}};
     for (const Effect& effect : effects)
         if (effect.now != effect.before)
-            description.subType = (description.subType & ~effect.bit) | (effect.now ? effect.bit : 0);
+            description.subType
+                = (description.subType & ~effect.bit) | (effect.now ? effect.bit : 0);
     return description;
 }
 

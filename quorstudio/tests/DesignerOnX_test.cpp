@@ -315,7 +315,8 @@ TEST_F(DesignerOnX, AUserDragsAnItemOfADialogsFormAndUndoesItFromTheMainMenu)
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
                   QStringLiteral("Tab"), QStringLiteral("Home"), QStringLiteral("Tab"),
                   QStringLiteral("Right"), QStringLiteral("Tab")});
-    const std::string card = FindAndOpen(x, main, "DEMO_CLIENT", nullptr, "designer-canvas-found.png");
+    const std::string card =
+        FindAndOpen(x, main, "DEMO_CLIENT", nullptr, "designer-canvas-found.png");
     ASSERT_TRUE(card.empty()) << card;
     const QImage properties = x.Settled();
     // Its segment "Форма", two up from the last one, the dialog's canvas.

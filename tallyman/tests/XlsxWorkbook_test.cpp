@@ -511,8 +511,9 @@ TEST_F(XlsxTemplateLayout, APageBreakOpensARowBreakListWrittenAsOneTag)
     EXPECT_EQ(Command(9, 0, "__PAGEBREAK__"), 0);
     std::string pdf;
     const std::string sheet = ClosedAndOpened(pdf);
-    EXPECT_NE(sheet.find("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"4\" max=\"16383\" "
-                         "man=\"1\"/><brk id=\"8\" max=\"16383\" man=\"1\"/></rowBreaks>"),
+    EXPECT_NE(sheet.find("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"4\" "
+                         "max=\"16383\" man=\"1\"/><brk id=\"8\" max=\"16383\" man=\"1\"/>"
+                         "</rowBreaks>"),
               std::string::npos) << sheet;
     EXPECT_EQ(sheet.find("<rowBreaks", sheet.find("<rowBreaks") + 1), std::string::npos)
         << "one list\n" << sheet;
@@ -529,10 +530,12 @@ TEST_F(XlsxTemplateLayout, ADeletedRowTakesItsMergesAlong)
     // Row 3 is merged across on its own, 5 and 6 together, 7 and 8 in one column.
     ChangeTemplate("</row></sheetData>",
                    "</row><row r=\"3\">" + InlineCell("A3", "удаляемая") + "</row><row r=\"4\">"
-                       + InlineCell("A4", "один") + InlineCell("B4", "два") + InlineCell("C4", "три")
+                       + InlineCell("A4", "один") + InlineCell("B4", "два")
+                       + InlineCell("C4", "три")
                        + "</row><row r=\"5\">" + InlineCell("A5", "пять") + "</row><row r=\"6\">"
                        + InlineCell("C6", "шесть") + "</row><row r=\"7\">"
-                       + InlineCell("A7", "семь") + InlineCell("B7", "рядом") + "</row><row r=\"8\">"
+                       + InlineCell("A7", "семь") + InlineCell("B7", "рядом")
+                       + "</row><row r=\"8\">"
                        + InlineCell("B8", "восемь") + "</row></sheetData>");
     ChangeTemplate("<mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells>",
                    "<mergeCells count=\"4\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"A3:C3\"/>"
@@ -571,7 +574,9 @@ TEST_F(XlsxTemplateLayout, ARegionCopyTakesTheRangesThatReachIntoItsBlock)
                    "<mergeCell ref=\"D4:E5\"/></mergeCells>");
     std::vector<std::string> shown;
     testsupport::ModalDriver driver;
-    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) { shown.push_back(box.text); });
+    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+    });
     // The block B4:E5 to column 3 of row 8: A3:B4 ends in it, D4:E5 starts in it, B1:C1
     // lies outside; only the ranges are copied, and the user is told so once. The block B4
     // alone then brings A3:B4 to A14:B15.
