@@ -313,6 +313,8 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
             CheckEntries(path, findings);
     }
 
+    if (segment.m_scenary.m_bVariablesDamaged)
+        findings.Error(texts::WrongVariablesCount);
     for (const TPackVar& var : segment.m_scenary.m_vars)
         if (!IsValidVariableName(var.m_strName))
             findings.Error(text::Format(texts::BadVariableName, var.m_strName.c_str()));

@@ -22,6 +22,8 @@ inline constexpr const char* ChecksumMismatch =
 inline constexpr const char* SegmentTooLarge = "Сегмент %s больше 4 Гбайт";
 inline constexpr const char* WrongLabel = "Ошибка некорректная метка пакета";
 inline constexpr const char* WrongVersion = "Ошибка некорректная версия пакета";
+inline constexpr const char* WrongVariablesCount =
+    "Ошибка некорректное число переменных пакета: файл поврежден";
 
 // The check.
 inline constexpr const char* CheckCaption = "Проверка корректности данных";

@@ -323,6 +323,32 @@ TEST(CompilePackage, FailuresLeaveNoPackage)
     }
 }
 
+// A project file that states more variables than it holds is damaged: it does not open,
+// and the check, which every build runs first, fails on it.
+TEST(ProjectFiles, ADamagedVariablesCountIsReportedOnOpenAndByTheCheck)
+{
+    Project project = NewProject("DamagedCount");
+    project.segment.m_scenary.m_vars = {{"a", "1"}};
+    project.Save();
+    EXPECT_TRUE(CheckProjectFile(project.file).IsOk());
+    std::string text = ReadFile(project.file);
+    const std::string key = "KeyVariablesCount=1";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, key.size(), "KeyVariablesCount=1000000000");
+    WriteFile(project.file, text);
+
+    const std::string damaged = "Ошибка некорректное число переменных пакета: файл поврежден";
+    EXPECT_EQ(CheckProjectFile(project.file).m_text, damaged);
+    RecordingHost host;
+    host.project = project.file;
+    std::vector<TLogMessage> findings;
+    EXPECT_EQ(RunCheck(host, findings), 1);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[1].m_nKind, TLogMessage::Error);
+    EXPECT_EQ(findings[1].m_strText, damaged);
+}
+
 TEST(ProjectFiles, NewAndOpen)
 {
     std::string path;
