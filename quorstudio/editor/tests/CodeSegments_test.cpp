@@ -1,0 +1,212 @@
+// The code segments of the object windows with the designer started in-process: the
+// statement at the caret run in the linked stand-in runtime by its keys and the code tool
+// bar's buttons, the object a word names opened.
+#include "FrameFixture.h"
+
+#include <demo/DemoApplication.h>
+#include <editor/CChildFrameResSettings.h>
+#include <editor/CRookFormEditorView.h>
+#include <editor/CSegmentListView.h>
+#include <editor/CResSettingsDoc.h>
+#include <editor/CodeEditorViews.h>
+#include <editor/ObjectEditing.h>
+#include <editor/QueryDirectives.h>
+#include <shell/CDlgRunObject.h>
+#include <shell/CMainFrame.h>
+#include <shell/CRookDesignerApp.h>
+#include <shell/CSelectModuleDlg.h>
+#include <shell/RuntimeLink.h>
+
+#include <quillset/EditorSettings.h>
+#include <quillset/SECEditEx.h>
+#include <quorcore/CProcessManager.h>
+#include <quordata/CDatabaseEx.h>
+#include <quorwidgets/CRookFormEditorModel.h>
+#include <quorwidgets/SimpleCodeEditor.h>
+#include <stockroom/BRDialogForm.h>
+#include <stockroom/BRProcForm.h>
+#include <stockroom/CResourceManager.h>
+#include <testing/ModalDriver.h>
+#include <testing/TestDatabase.h>
+#include <ui/CommandRouter.h>
+#include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace studiotest;
+
+namespace {
+
+class CodeSegments : public editortest::FrameFixture
+{
+protected:
+    void SetUp() override
+    {
+        editortest::FrameFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        // The code editors' language, as a user chose it once.
+        SaveCfgNameForExtFile("DefaultX", "SQL");
+        SaveCfgNameForExtFile(".sql", "SQL");
+        frame->show();
+    }
+    void SaveProcedure(const std::string& name, const std::string& script)
+    {
+        BRProcForm procedure;
+        procedure.m_objectType = BRTypeProc;
+        procedure.m_objectName = name;
+        procedure.m_scriptText = script;
+        Save(procedure);
+    }
+    // The object's editor window, made the active one.
+    CChildFrameResSettings* OpenWindow(std::int32_t kind, const std::string& name)
+    {
+        CResSettingsDoc* document = Open(kind, name);
+        if (!document)
+            return nullptr;
+        auto* window = qobject_cast<CChildFrameResSettings*>(
+            CMDIChildWnd::FrameOf(document->GetSegmentListView()));
+        if (window)
+            frame->DocumentArea()->setActiveSubWindow(window);
+        return window;
+    }
+    // The procedure's text segment, its view shown and focused.
+    CSimpleCodeEditorForm* Script(CChildFrameResSettings& window)
+    {
+        window.SelectSegment(2);
+        QApplication::processEvents();
+        auto* view = dynamic_cast<CSimpleCodeEditorForm*>(window.ActiveView());
+        if (view)
+            view->Surface()->setFocus();
+        return view;
+    }
+    void StartStandIn()
+    {
+        quorstudio::RuntimeStart start;
+        start.module = "SALES";
+        ASSERT_EQ(frame->Runtime()->StartRuntime(QUOR_STAND_IN_PROGRAM, start),
+                  CProcessManager::StartOk);
+    }
+    // What the stand-in runtime was sent last: a statement to run ("last") or a query to
+    // list ("list").
+    std::string Sent(const char* what)
+    {
+        quorstudio::RuntimeCommandData data;
+        data.text = what;
+        EXPECT_EQ(frame->Runtime()->SendRuntimeCommand(quorstudio::RuntimeEvaluate, data), 1);
+        return data.answer;
+    }
+};
+
+TEST_F(CodeSegments, AProceduresTextRunsInTheLinkedRuntimeByKeysAndButtons)
+{
+    SaveProcedure("RunMe", "SELECT 1 FROM dbo.a;\r\nUPDATE dbo.b SET c = 1");
+    CChildFrameResSettings* window = OpenWindow(BRTypeProc, "RunMe");
+    ASSERT_NE(window, nullptr);
+    CSimpleCodeEditorForm* view = Script(*window);
+    ASSERT_NE(view, nullptr);
+    CSimpleCodeEditorController* controller = view->SimpleController();
+    ASSERT_NE(controller, nullptr);
+    // Without a runtime the run commands wait for one.
+    EXPECT_FALSE(Enabled(CSimpleCodeEditorController::RunSelSqlCommand));
+    StartStandIn();
+    EXPECT_TRUE(Enabled(CSimpleCodeEditorController::RunSelSqlCommand));
+
+    struct Case
+    {
+        const char* what;
+        int line, column;
+        std::uint32_t button;   // the code tool bar's, else F8
+        const char* sent;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"F8 in the first statement", 0, 3, 0, "last", "SELECT 1 FROM dbo.a"},
+        {"the run button from the second line's start to the end", 1, 0,
+         CSimpleCodeEditorController::RunAllSqlCommand, "last", "UPDATE dbo.b SET c = 1"},
+        {"the selected statement's button", 0, 2, CSimpleCodeEditorController::RunSelSqlCommand,
+         "last", "SELECT 1 FROM dbo.a"},
+        {"the list button on the first statement", 0, 0,
+         CSimpleCodeEditorController::RunInListCommand, "list", "SELECT 1 FROM dbo.a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        controller->MoveCaret(c.line, c.column);
+        if (c.button == 0) {
+            QTest::keyClick(view->Surface(), Qt::Key_F8);
+        } else {
+            EXPECT_TRUE(Enabled(c.button));
+            ASSERT_TRUE(frame->PostCommand(c.button));
+        }
+        EXPECT_EQ(Sent(c.sent), c.answer);
+    }
+    // F8 on a selection runs the selection; the text is left as it was.
+    controller->SetSel(1, 0, 1, 6);
+    QTest::keyClick(view->Surface(), Qt::Key_F8);
+    EXPECT_EQ(Sent("last"), "UPDATE");
+    EXPECT_FALSE(view->Text().IsModified());
+
+    // The editor's menu carries both sub-menus of the controller.
+    QMenu menu;
+    ASSERT_TRUE(controller->ExtendContextMenu(menu));
+    QStringList titles;
+    for (QAction* action : menu.actions())
+        if (action->menu())
+            titles << action->menu()->title();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Выполнить"))) << titles.join(u',').toStdString();
+    EXPECT_TRUE(titles.contains(QStringLiteral("Редактировать")))
+        << titles.join(u',').toStdString();
+}
+
+TEST_F(CodeSegments, AWordOfTheTextOpensTheObjectItNames)
+{
+    BRDialogForm card;
+    card.m_objectType = BRTypeDialog;
+    card.m_objectName = "Card";
+    card.m_windowTexts[1] = "SELECT 1 AS one";
+    Save(card);
+    SaveProcedure("Opener", "DIALOG Card");
+    SaveProcedure("Called", "SELECT 2");
+    CChildFrameResSettings* window = OpenWindow(BRTypeProc, "Opener");
+    ASSERT_NE(window, nullptr);
+    CSimpleCodeEditorForm* view = Script(*window);
+    ASSERT_NE(view, nullptr);
+    view->resize(600, 300);
+    QApplication::processEvents();
+
+    // A double click on the name after DIALOG opens the dialog.
+    auto* surface = static_cast<QsciScintilla*>(view->Surface());
+    const long at = surface->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 0UL) + 8;
+    const QPoint point(
+        static_cast<int>(surface->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, at)) + 1,
+        static_cast<int>(surface->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, at)) + 4);
+    QTest::mouseDClick(surface->viewport(), Qt::LeftButton, {}, point);
+    QApplication::processEvents();
+    quorstudio::ObjectOpenRequest request;
+    request.mode = quorstudio::OpenObjectMode;
+    request.kind = BRTypeDialog;
+    request.name = "Card";
+    EXPECT_NE(quorstudio::FindObjectEditor(request), nullptr);
+
+    // The "Редактировать" sub-menu's procedure opens the selected name as a procedure.
+    frame->DocumentArea()->setActiveSubWindow(window);
+    view->ShowText("EXECUTE Called", false);
+    view->SimpleController()->SetSel(0, 8, 0, 14);
+    ASSERT_TRUE(frame->PostCommand(CSimpleCodeEditorController::EditScriptCommand));
+    QApplication::processEvents();
+    request.kind = BRTypeProc;
+    request.name = "Called";
+    EXPECT_NE(quorstudio::FindObjectEditor(request), nullptr);
+}
+
+}
