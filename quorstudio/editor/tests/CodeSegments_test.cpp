@@ -1,6 +1,7 @@
 // The code segments of the object windows with the designer started in-process: the
 // statement at the caret run in the linked stand-in runtime by its keys and the code tool
-// bar's buttons, the object a word names opened.
+// bar's buttons, the object a word names opened, the execute command that starts a runtime
+// on the object's module first.
 #include "FrameFixture.h"
 
 #include <demo/DemoApplication.h>
@@ -207,6 +208,60 @@ TEST_F(CodeSegments, AWordOfTheTextOpensTheObjectItNames)
     request.kind = BRTypeProc;
     request.name = "Called";
     EXPECT_NE(quorstudio::FindObjectEditor(request), nullptr);
+}
+
+TEST_F(CodeSegments, ExecutingWithoutARuntimeStartsItOnTheObjectsModuleOrSaysWhyNot)
+{
+    SaveProcedure("Greet", "SELECT 3");
+    RunSql("INSERT INTO dbo.xmodules (modulecode, modulename) VALUES ('AAA', 'First'), "
+           "('SALES', 'Sales'), ('STOCK', 'Stock');"
+           "INSERT INTO dbo.xmodule_object (modulecode, id_objecttype, objectname) VALUES "
+           "('STOCK', 4, 'Greet'), ('SALES', 4, 'Greet')");
+    CChildFrameResSettings* window = OpenWindow(BRTypeProc, "Greet");
+    ASSERT_NE(window, nullptr);
+    ASSERT_FALSE(frame->Runtime()->IsRunning());
+    EXPECT_TRUE(Enabled(41177)) << "the command starts a runtime";
+
+    // The first module the object belongs to is offered; cancelled, nothing more happens.
+    EXPECT_EQ(frame->Runtime()->ModuleToRun(BRTypeProc, "Greet"), "SALES");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgRunObject>([](CDlgRunObject& dialog) {
+            EXPECT_EQ(dialog.m_strCaption, "Исполнить процедуру Greet?");
+            dialog.accept();
+        });
+        driver.HandleDialog<CSelectModuleDlg>([](CSelectModuleDlg& dialog) {
+            EXPECT_EQ(ui::FromQString(dialog.Modules()->currentText()), "Sales (SALES)") << dialog.m_strModuleCode;
+            dialog.reject();
+        });
+        ASSERT_TRUE(frame->PostCommand(41177));
+    }
+    EXPECT_FALSE(frame->Runtime()->IsRunning());
+
+    // An object of no module starts on some module; a repository without modules says why.
+    RunSql("DELETE FROM dbo.xmodule_object");
+    EXPECT_EQ(frame->Runtime()->ModuleToRun(BRTypeProc, "Greet"), "AAA");
+    RunSql("DELETE FROM dbo.xmodules");
+    EXPECT_EQ(frame->Runtime()->ModuleToRun(BRTypeProc, "Greet"), "");
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgRunObject>([](CDlgRunObject& dialog) { dialog.accept(); });
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Объект Greet не может быть исполнен"), std::string::npos)
+                << box.text;
+            EXPECT_NE(box.text.find("Создайте модуль"), std::string::npos) << box.text;
+        });
+        ASSERT_TRUE(frame->PostCommand(41177));
+    }
+
+    // With a runtime linked the call goes to it at once.
+    StartStandIn();
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgRunObject>([](CDlgRunObject& dialog) { dialog.accept(); });
+        ASSERT_TRUE(frame->PostCommand(41177));
+    }
+    EXPECT_EQ(Sent("last"), "EXECUTE Greet");
 }
 
 }
