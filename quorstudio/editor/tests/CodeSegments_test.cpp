@@ -1,7 +1,7 @@
 // The code segments of the object windows with the designer started in-process: the
 // statement at the caret run in the linked stand-in runtime by its keys and the code tool
 // bar's buttons, the object a word names opened, the execute command that starts a runtime
-// on the object's module first.
+// on the object's module first, and the demo's card whose query only the runtime describes.
 #include "FrameFixture.h"
 
 #include <demo/DemoApplication.h>
@@ -262,6 +262,85 @@ TEST_F(CodeSegments, ExecutingWithoutARuntimeStartsItOnTheObjectsModuleOrSaysWhy
         ASSERT_TRUE(frame->PostCommand(41177));
     }
     EXPECT_EQ(Sent("last"), "EXECUTE Greet");
+}
+
+TEST_F(CodeSegments, TheDemosCardSaysWhatToDoAndItsCanvasNamesTheFieldsOfItsQuery)
+{
+    {
+        CDatabaseEx database;
+        ASSERT_TRUE(database.OpenEx(testsupport::TestConnectString().c_str()));
+        std::string message;
+        ASSERT_NE(demo::MakeDemoApplication(database, message, demo::TestMovements),
+                  demo::Outcome::Failed)
+            << message;
+    }
+    CChildFrameResSettings* window = nullptr;
+    {
+        // Said once, whichever view asks first.
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("только исполняющая программа"), std::string::npos)
+                << box.text;
+            EXPECT_NE(box.text.find("Запустить модуль"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find("директиву запроса"), std::string::npos) << box.text;
+        });
+        window = OpenWindow(BRTypeDialog, demo::CustomerDialog);
+        ASSERT_NE(window, nullptr);
+        window->showMaximized();
+        window->SelectSegment(32);
+        QApplication::processEvents();
+    }
+    auto* canvas = dynamic_cast<CRookFormEditorView*>(window->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    ASSERT_NE(canvas->Model(), nullptr);
+    EXPECT_EQ(canvas->Model()->m_fieldNames,
+              (std::vector<std::string>{"id", "name", "city_id", "phone", "credit_limit"}));
+    EXPECT_EQ(canvas->Model()->GetFieldName(4), "credit_limit");
+    SavePicture(*frame, "designer-card-without-runtime.png");
+    // Asked again for the same text, the failure is not said again.
+    std::vector<std::string> names;
+    EXPECT_EQ(window->Document().QueryFieldNames(names), 0);
+    EXPECT_EQ(names.size(), 5u);
+
+    // With the runtime linked, the runtime describes the query.
+    StartStandIn();
+    names.clear();
+    EXPECT_EQ(window->Document().QueryFieldNames(names), 1);
+    EXPECT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[3], "phone [x20] \"Телефон\"") << "the stand-in answers the items as written";
+}
+
+TEST(SelectList, NamesAndAttributesAsTheTextGivesThem)
+{
+    struct Case
+    {
+        const char* query;
+        bool known;
+        bool attributes;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"SELECT id, name, city_id, phone [x20] \"Телефон\", credit_limit [%12.2] \"Лимит\" "
+         "FROM dbo.demo_customers ORDER BY id",
+         true, true, {"id", "name", "city_id", "phone", "credit_limit"}},
+        {"select distinct t.id, t.[Name], [Код] from t", true, false, {"id", "Name", "Код"}},
+        {"SELECT TOP 10 count(*) AS total, sum(a) s, a + b, 'x', 12.5, x = y + 1 FROM t",
+         true, false, {"total", "s", "?", "?", "?", "x"}},
+        {"SELECT (SELECT max(v) FROM u WHERE u.k = t.k) [%10.2] \"Макс\", t.k AS [Ключ] FROM t",
+         true, true, {"?", "Ключ"}},
+        {"SELECT CASE WHEN a = 1 THEN 'y' ELSE 'n' END, 'a, b' AS pair FROM t", true, false,
+         {"?", "pair"}},
+        {"SELECT t.*, 1 FROM t", false, false, {}},
+        {"UPDATE t SET a = 1", false, false, {}},
+        {"SELECTED", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.query);
+        const quorstudio::SelectListReading reading = quorstudio::ReadSelectList(c.query);
+        EXPECT_EQ(reading.known, c.known);
+        EXPECT_EQ(reading.attributes, c.attributes);
+        EXPECT_EQ(reading.names, c.names);
+    }
 }
 
 }
