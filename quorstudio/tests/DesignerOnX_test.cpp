@@ -5,15 +5,7 @@
 // connection, the saved greeting run in the runtime by Ctrl+E, its row in the log; then the
 // demo's Z procedure saved by Ctrl+S and all procedures compiled from the menu, the code
 // each time read from outside.
-#include "DemoStart.h"
-#include "TestDataSources.h"
-#include "XSession.h"
-
-#include <testing/TestDatabase.h>
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include "DesignerOnX.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +13,7 @@
 
 namespace {
 
-using namespace xsession;
+using namespace designerx;
 
 // Whether the stored greeting procedure holds the text, read outside the designer.
 bool HelloHolds(std::string text)
@@ -31,37 +23,6 @@ bool HelloHolds(std::string text)
     return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'DEMO_HELLO' "
                              "AND position(convert_to('" + text + "', 'UTF8') IN objectdata) > 0")
            == "1";
-}
-
-// The visible windows of the programs the designer started (the runtime).
-QStringList StartedWindows(XSession& x)
-{
-    QProcess children;
-    children.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("pid="),
-                                           QStringLiteral("--ppid"), x.host});
-    children.waitForFinished(10000);
-    QStringList windows;
-    for (const QString& pid :
-         QString::fromLocal8Bit(children.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        windows += x.X({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), pid.trimmed()})
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return windows;
-}
-
-// A window of the started programs other than those given, waited for.
-QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::seconds limit)
-{
-    QString found;
-    WaitUntil(
-        [&] {
-            for (const QString& window : StartedWindows(x))
-                if (!known.contains(window))
-                    found = window;
-            return !found.isEmpty();
-        },
-        limit);
-    return found;
 }
 
 // The demo's Z procedure without its code, set from outside; "1" when it was there.
@@ -78,72 +39,16 @@ std::string WordsCompiled()
                              "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
 }
 
-// From a list of the object manager that has the focus: the name's first letter opens the
-// search, the rest is typed, "Найти" finds it and Escape closes the search; Enter opens the
-// object, its lock seen from a second connection. Empty when so, else what went wrong.
-std::string FindAndOpen(XSession& x, const QString& main, const std::string& name,
-                        const char* searchGrab, const char* foundGrab)
-{
-    x.Type(main, QString::fromLatin1(name.substr(0, 1)));
-    const QString search = x.NewWindow({main}, 30s);
-    if (search.isEmpty())
-        return "a letter in the list opened no search";
-    x.Settled();
-    x.Type(search, QString::fromLatin1(name.substr(1)));
-    if (searchGrab)
-        x.Grab(searchGrab);
-    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    if (!x.Gone(search, 30s))
-        return "the search stayed";
-    x.Grab(foundGrab);
-    x.Keys(main, {QStringLiteral("Return")});
-    if (!WaitUntil(
-            [&] {
-                return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = '"
-                                         + name + "'") == "1";
-            },
-            60s))
-        return "Enter opened no editor of " + name;
-    return {};
-}
-
-std::string LoggedNotes(const std::string& note)
-{
-    return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
-}
-
 }
 
 TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
 {
-    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is missing; tools/setup installs xvfb, xauth and xdotool";
-    std::string message;
-    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
-    demotest::WriteDataSource();
-    testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
-    QTemporaryDir passwords;
-    const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
-
+    if (const char* missing = MissingXProgram())
+        GTEST_SKIP() << missing << " is missing; tools/setup installs xvfb, xauth and xdotool";
     XSession x;
-    // The Latin layout: the names typed are Latin, the menu's letters are remapped keys.
-    ASSERT_TRUE(x.Start(QUOR_STUDIO_PROGRAM, {}, passwordFile, QStringLiteral("us")))
-        << x.output.toStdString();
-    const QString main = x.NewWindow({}, 90s);
-    ASSERT_FALSE(main.isEmpty()) << "no main window\n" << x.output.toStdString();
-    x.Settled();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main, QStringLiteral("0"),
-                 QStringLiteral("0")});
-            x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
-            x.Settled();
-            return x.X({QStringLiteral("getwindowgeometry"), main}).contains(
-                QStringLiteral("1024x768"));
-        },
-        60s))
-        << x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
+    QString main;
+    const std::string started = StartOnDemo(x, main);
+    ASSERT_TRUE(started.empty()) << started;
     x.Grab("designer-e2e-main.png");
     ASSERT_TRUE(HelloHolds("'DEMO_HELLO')"));
 
