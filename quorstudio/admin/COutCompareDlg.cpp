@@ -5,6 +5,7 @@
 #include "admin/CExSegmentDocument.h"
 #include "admin/IDesignerWindow.h"
 
+#include <editor/CFindObjectsDlg.h>
 #include <editor/ObjectEditing.h>
 #include <quillset/TextUtilities.h>
 #include <quordata/CDatabaseEx.h>
@@ -15,20 +16,14 @@
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
+#include <ui/RegisteredMessages.h>
 #include <ui/Resources.h>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -136,10 +131,8 @@ COutCompareDlg::COutCompareDlg(QWidget* parent)
     m_target = m_right;
 }
 
-COutCompareDlg::~COutCompareDlg()
-{
-    delete m_find;
-}
+// The find dialog is a child of the page and goes with it.
+COutCompareDlg::~COutCompareDlg() = default;
 
 CompareRowData COutCompareDlg::RowData(const QTreeWidgetItem* item)
 {
@@ -364,50 +357,49 @@ bool COutCompareDlg::CanFind() const
            && m_query.m_mode != CQueryObjectCompare::ModeExtraSegments;
 }
 
+CFindObjectsDlg* COutCompareDlg::FindDialog() const
+{
+    const _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    return state.m_pOwner == this ? state.m_pFindDialog.data() : nullptr;
+}
+
 void COutCompareDlg::OnFind()
 {
-    if (m_find) {
-        m_find->show();
-        m_find->activateWindow();
+    _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    if (CFindObjectsDlg* open = state.m_pFindDialog) {
+        state.m_pOwner = this;
+        open->show();
+        open->activateWindow();
+        open->raise();
         return;
     }
-    auto* dialog = new QDialog(this);
-    dialog->setWindowTitle(ui::ToQString("Поиск объектов"));
-    auto* text = new QLineEdit(dialog);
-    auto* kind = new QComboBox(dialog);
-    kind->addItem(ui::ToQString("Все типы"), 0);
-    for (int k : {1, 2, 3, 4, 5, 11, 12})
-        kind->addItem(ui::ToQString(KindText(k)), k);
-    kind->setCurrentIndex(std::max(0, kind->findData(m_query.m_objectType)));
-    auto* whole = new QCheckBox(ui::ToQString("Имя целиком"), dialog);
-    auto* find = new QPushButton(ui::ToQString("Найти"), dialog);
-    auto* close = new QPushButton(ui::ToQString("Закрыть"), dialog);
+    TObject request(m_query.m_objectType, {});
     if (QTreeWidgetItem* row = SelectedRecordRow(*m_right))
-        text->setText(ui::ToQString(SideName(true, RowData(row).record)));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* line = new QHBoxLayout;
-    line->addWidget(new QLabel(ui::ToQString("Имя:"), dialog));
-    line->addWidget(text);
-    layout->addLayout(line);
-    layout->addWidget(kind);
-    layout->addWidget(whole);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(find);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    text->setObjectName("text");
-    kind->setObjectName("kind");
-    whole->setObjectName("whole");
-    // The dialog's search is a call of the pane.
-    connect(find, &QPushButton::clicked, this, [this, text, kind, whole] {
-        Search(ui::FromQString(text->text()), kind->currentData().toInt(), whole->isChecked());
-    });
-    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
-    m_find = dialog;
+        request.m_name = SideName(true, RowData(row).record);
+    auto* dialog = new CFindObjectsDlg;
+    if (!dialog->Create(this, &request)) {
+        delete dialog;
+        return;
+    }
     dialog->move(mapToGlobal(QPoint(150, 70)));
-    dialog->show();
-    text->setFocus();
+}
+
+bool COutCompareDlg::event(QEvent* event)
+{
+    if (event->type() != CFindObjectsDlg::FindMessage())
+        return QWidget::event(event);
+    auto* message = static_cast<ui::RegisteredMessageEvent*>(event);
+    auto* dialog = reinterpret_cast<CFindObjectsDlg*>(message->m_lParam);
+    if (!dialog)
+        return true;
+    if (dialog->m_nResult == 0) {
+        dialog->DestroyWindow();
+        return true;
+    }
+    const _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    message->m_result =
+        Search(state.m_request.m_name, state.m_request.m_type, state.m_bWholeWord) ? 1 : 0;
+    return true;
 }
 
 void COutCompareDlg::OnFindNext()
@@ -519,8 +511,8 @@ bool COutCompareDlg::eventFilter(QObject* watched, QEvent* event)
 
 void COutCompareDlg::hideEvent(QHideEvent* event)
 {
-    if (m_find)
-        m_find->close();
+    if (CFindObjectsDlg* dialog = FindDialog())
+        dialog->DestroyWindow();
     QWidget::hideEvent(event);
 }
 

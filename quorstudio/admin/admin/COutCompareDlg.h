@@ -10,7 +10,7 @@
 
 #include <string>
 
-class QDialog;
+class CFindObjectsDlg;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QSplitter;
@@ -58,9 +58,10 @@ public:
     bool CanCopy() const;
     void OnCopy();
     bool CanFind() const;
-    // The find dialog, preset with the selected counterpart's name and the kind.
+    // The find dialog of the process, preset with the selected counterpart's name and the
+    // kind; the one open already is brought forward.
     void OnFind();
-    QDialog* FindDialog() const { return m_find; }
+    CFindObjectsDlg* FindDialog() const;
     void OnFindNext();
     // Walks the right tree's object rows after the selected one; a whole-name search
     // matches the name ignoring case, another one a part of it. Asks once whether to
@@ -70,6 +71,8 @@ public:
     void OnModules();
 
 protected:
+    // The find dialog's message: its Find searches the right tree, its Exit closes it.
+    bool event(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     // The pane's keys on either tree: Enter, Del, Ctrl+Del, Ctrl+C, Ctrl+Ins, Ctrl+F, F3.
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -88,7 +91,6 @@ private:
     QTreeWidget* m_left;
     QTreeWidget* m_right;
     QTreeWidget* m_target = nullptr;
-    QDialog* m_find = nullptr;
     std::string m_lastText;
     int m_lastKind = 0;
     bool m_lastWhole = false;

@@ -412,6 +412,70 @@ TEST_F(Applications, TheListCreatesOpensAndDeletesApplications)
     delete page;
 }
 
+// The modules of each application as a second connection reads them: "code=application"
+// in code order, "-" for a free module.
+std::string ModuleOwners()
+{
+    return Query("SELECT string_agg(modulecode || '=' || coalesce(appname, '-'), ' ' ORDER BY "
+                 "modulecode) FROM dbo.xmodules WHERE left(modulecode, 4) = 'APPM'");
+}
+
+TEST_F(Applications, ModulesFollowARenameAndAreFreedByADeleteInTheSameTransaction)
+{
+    RunSql("INSERT INTO dbo.xapp (appname) VALUES ('Sales'), ('Stock');"
+           "INSERT INTO dbo.xmodules (modulecode, modulename, appname) VALUES "
+           "('APPM1', 'One', 'Sales'), ('APPM2', 'Two', 'Sales'), ('APPM3', 'Three', 'Stock'), "
+           "('APPM4', 'Four', NULL)");
+    CApplicationsDoc* document = OpenWindow("Sales");
+    ASSERT_NE(document, nullptr);
+    SetLine(*document, CApplicationView::NameLine, "Sales & Co");
+    EXPECT_TRUE(document->SaveApplication());
+    EXPECT_EQ(ModuleOwners(), "APPM1=Sales & Co APPM2=Sales & Co APPM3=Stock APPM4=-");
+    // A name another application has is refused whole: its modules keep the name they have.
+    SetLine(*document, CApplicationView::NameLine, "Stock");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(document->SaveApplication());
+    }
+    EXPECT_EQ(ModuleOwners(), "APPM1=Sales & Co APPM2=Sales & Co APPM3=Stock APPM4=-");
+    document->m_pView->SetTextLineValue(1, CApplicationView::NameLine, "Sales & Co");
+    document->SetModifiedFlag(false);
+
+    QWidget* page = quorstudio::CreateApplicationsPage(&designer);
+    auto* list = dynamic_cast<CListApplications*>(page);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->Find("Sales & Co", 0, -1, true, 1), 0);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        list->OnDelete();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Count("appname = 'Sales & Co'"), "0");
+    EXPECT_EQ(ModuleOwners(), "APPM1=- APPM2=- APPM3=Stock APPM4=-");
+
+    // The delete killed while another session holds the application's row: its module is
+    // still its own, the freeing undone with the delete.
+    ASSERT_GE(list->Find("Stock", 0, -1, true, 1), 0);
+    {
+        LockHolder other;
+        other.Run("UPDATE dbo.xapp SET appver = appver WHERE appname = 'Stock'");
+        std::thread killer = KillWhenWaiting("QuorT");
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Ошибка удаления приложения Stock"), std::string::npos)
+                << box.text;
+        });
+        list->OnDelete();
+        killer.join();
+    }
+    EXPECT_EQ(Count("appname = 'Stock'"), "1");
+    EXPECT_EQ(ModuleOwners(), "APPM1=- APPM2=- APPM3=Stock APPM4=-");
+    delete page;
+}
+
 // ---- the application window
 
 TEST_F(Applications, TheWindowEditsItsOwnRowAndKeepsItAfterARename)
