@@ -19,6 +19,8 @@
 #include <stockroom/BRType.h>
 #include <stockroom/CResourceManager.h>
 #include <testing/TestDatabase.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <QApplication>
@@ -645,6 +647,7 @@ TEST_F(Compare, IdenticalSectionsSayThatTheDatabasesMatch)
     EXPECT_TRUE(frame.AllEmpty());
     frame.ReportIdentity();
     EXPECT_TRUE(HasBox(admin::CCompareDBChildFrame::Identical));
+    EXPECT_EQ(captions.back(), ui::MessageCaption(MB_ICONINFORMATION));
 }
 
 // A request of many difference records, each with two sections.
