@@ -6,8 +6,10 @@
 #include "quorbundlerui/CQuorBundlerDlg.h"
 
 #include <quorcore/CErrorHandler.h>
+#include <quorcore/DeveloperSettings.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CLoginDlg.h>
+#include <quormover/Installation.h>
 
 #include <odbc/CDBException.h>
 #include <ui/MainWindow.h>
@@ -72,12 +74,23 @@ bool CQuorBundlerApp::Connect(const std::string& connect)
     return false;
 }
 
+void CQuorBundlerApp::TakeDeveloperIdentity()
+{
+    // The packages and the export files they take name their maker, as the designer reads
+    // the settings.
+    quormover::SetInstallationDeveloper(quorcore::ReadDeveloperId(),
+                                        quorcore::ReadDeveloperCompany());
+}
+
 int CQuorBundlerApp::InitInstance(int argc, const char* const* argv)
 {
     m_cmdInfo.Parse(argc, argv);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ui::MessageBox(nullptr, "Не найдены пути к рабочим директориям пользователя!", nullptr,
                        MB_OK | MB_ICONSTOP);
+    TakeDeveloperIdentity();
+    // The file dialogs speak the program's language.
+    ui::InstallToolkitTranslations();
     std::string connect;
     if (!Login(connect) || !Connect(connect))
         return 0;
