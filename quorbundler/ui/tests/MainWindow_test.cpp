@@ -31,27 +31,40 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+
+#include <locale.h>
 
 namespace fs = std::filesystem;
 
@@ -487,6 +500,9 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
             EXPECT_TRUE(window->IsProgressShown());
             window->ContinueModal();
             EXPECT_FALSE(window->Router().Action(32774).isEnabled());
+            // The job's title, its bar and the step it has come to, from the worker.
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(0), "Компиляция проекта");
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), "Запись пакета Install.qxi");
             SavePicture(*window, "main-job");
             window->StartCheck();   // a second command while busy: ignored
             window->OnClose();      // and closing
@@ -613,6 +629,39 @@ TEST_F(BundlerWindow, MenuPromptsAndTheProgressBar)
     EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), step);
     EXPECT_EQ(window->ProgressBar()->maximum(), 0) << "a busy bar";
     window->ProgressEnd();
+
+    // The panes from the left edge: a quarter of the width for the title, three tenths
+    // for the bar, the rest for the step text; the widths of the width the job starts at.
+    for (const int asked : {900, 1200, 640}) {
+        SCOPED_TRACE(asked);
+        window->resize(asked, 620);
+        const int width = window->width();   // not below the window's least width
+        window->ProgressStart(&title);
+        window->ProgressStep(&step);
+        CStatusBar& bar = *window->ProgressStatusBar();
+        bar.layout()->activate();
+        bar.Pane(1)->layout()->activate();
+        const QRect titlePane = bar.Pane(0)->geometry();
+        const QRect barPane = bar.Pane(1)->geometry();
+        const QRect stepPane = bar.Pane(2)->geometry();
+        EXPECT_LE(titlePane.left(), 4);
+        EXPECT_EQ(titlePane.width(), width * 25 / 100);
+        EXPECT_EQ(barPane.width(), width * 30 / 100);
+        EXPECT_GT(barPane.left(), titlePane.right());
+        EXPECT_GT(stepPane.left(), barPane.right());
+        EXPECT_GE(stepPane.width(), width * 45 / 100 - 16) << "the step text takes the rest";
+        EXPECT_GE(stepPane.right(), width - 8);
+        const QRect inside = window->ProgressBar()->geometry();
+        EXPECT_EQ(inside, bar.Pane(1)->rect().adjusted(1, 1, -1, -1)) << "the bar fills its pane";
+        window->ProgressEnd();
+    }
+    // The normal bar the same way: the line pane of 80 pixels, then the message pane.
+    CStatusBar& normal = *window->StatusBar();
+    normal.layout()->activate();
+    EXPECT_LE(normal.Pane(0)->geometry().left(), 4);
+    EXPECT_EQ(normal.Pane(0)->width(), 80);
+    EXPECT_GT(normal.Pane(1)->geometry().left(), normal.Pane(0)->geometry().right());
+    EXPECT_GE(normal.Pane(1)->geometry().right(), window->width() - 8);
     EXPECT_FALSE(window->IsProgressShown());
     EXPECT_TRUE(window->StatusBar()->isVisible());
     window->ProgressStep(&step);
