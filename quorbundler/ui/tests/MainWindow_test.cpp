@@ -903,6 +903,107 @@ TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
     EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
 }
 
+namespace {
+
+// The machine's locale as a user's session has it (C.UTF-8, nothing else set) for a start-up
+// that chooses the language itself; the test process's own settings back afterwards.
+class MachineLocale
+{
+public:
+    MachineLocale()
+    {
+        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LANG", "C.UTF-8", 1);
+        ui::ResetUiLanguage();
+    }
+    ~MachineLocale()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        ::uselocale(LC_GLOBAL_LOCALE);
+        std::setlocale(LC_ALL, "C");
+        ui::ResetUiLanguage();
+        ui::SetUiLanguage(ui::Language::Russian);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The lines of the program's string table that only its English table has.
+std::set<QString> EnglishOnlyTexts()
+{
+    const auto table = [](const char* name) {
+        QFile file(QStringLiteral(":/quorbundlerui/strings/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QJsonObject english = table("en.json");
+    const QJsonObject russian = table("ru.json");
+    std::set<QString> texts;
+    for (auto entry = english.begin(); entry != english.end(); ++entry)
+        if (entry.value() != russian.value(entry.key()))
+            for (const QString& line : entry.value().toString().split(QLatin1Char('\n')))
+                texts.insert(line);
+    return texts;
+}
+
+// Every text the window shows or tips: its title, labels, buttons, actions with their tips,
+// tree rows, status panes.
+std::vector<QString> ShownTexts(QWidget& window)
+{
+    std::vector<QString> texts{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts.push_back(label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts.push_back(button->text());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        texts.push_back(widget->toolTip());
+        for (const QAction* action : widget->actions())
+            texts.insert(texts.end(), {action->text(), action->toolTip(), action->statusTip()});
+    }
+    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator item(const_cast<QTreeWidget*>(tree)); *item; ++item)
+            texts.push_back((*item)->text(0));
+    return texts;
+}
+
+}
+
+TEST_F(BundlerDatabaseWindow, TheProgramSpeaksRussianUnderTheMachinesLocale)
+{
+    testdata::WriteTestDataSources();
+    const std::set<QString> english = EnglishOnlyTexts();
+    ASSERT_TRUE(english.count(QStringLiteral("Ready")));
+    MachineLocale machine;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) {
+        dialog.m_editUser->setText(ui::ToQString(testsupport::TestDatabaseLogin()));
+        dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CQuorBundlerDlg>([&](CQuorBundlerDlg& window) {
+        window.ContinueModal();
+        for (const QString& text : ShownTexts(window))
+            EXPECT_EQ(english.count(text), 0u) << ui::FromQString(text);
+        // The prompts of the commands, as a menu's highlighted item shows them.
+        window.ShowIdlePrompt();
+        EXPECT_EQ(window.MessageText(), "Готово");
+        window.SetMessageString(32772);
+        EXPECT_EQ(window.MessageText(), "Создать новый проект");
+        EXPECT_EQ(bundlerui::TipOf(32790), "Сборка пакета");
+        window.OnClose();
+    });
+    driver.AnswerMessageBox(IDYES);
+    const char* argv[] = {"QuorBundler"};
+    CQuorBundlerApp app;
+    EXPECT_EQ(app.InitInstance(1, argv), 0);
+}
+
 TEST_F(BundlerDatabaseWindow, TablesUnloadedFromTheMenuIntoAGroup)
 {
     m_database.ExecuteSQL("CREATE TABLE dbo.unload_goods (id int PRIMARY KEY, name varchar(40))");
