@@ -325,7 +325,8 @@ TEST_F(Applications, AQueryThatWritesIsRefusedAndChangesNothing)
             }
         });
         TObjectSubstExArray result;
-        EXPECT_TRUE(quorstudio::RunObjectListQuery(&designer, CDlgEditSqlQuery::ObjectMode, result));
+        EXPECT_TRUE(
+            quorstudio::RunObjectListQuery(&designer, CDlgEditSqlQuery::ObjectMode, result));
         EXPECT_TRUE(result.empty());
         EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "the refusal is shown";
         EXPECT_EQ(state(), before);
@@ -337,7 +338,8 @@ TEST_F(Applications, AQueryThatWritesIsRefusedAndChangesNothing)
                                     "objectname LIKE 'Guarded%'",
                                     CDlgEditSqlQuery::ObjectMode, result);
     EXPECT_EQ(result.size(), 2u);
-    app.GetDatabase()->ExecuteSQL("UPDATE dbo.xobjects SET crc = 33 WHERE objectname = 'Guarded one'");
+    app.GetDatabase()->ExecuteSQL(
+        "UPDATE dbo.xobjects SET crc = 33 WHERE objectname = 'Guarded one'");
     EXPECT_EQ(Query("SELECT crc FROM dbo.xobjects WHERE objectname = 'Guarded one'"), "33");
     // A transaction of the caller's would keep what the text does: the query is refused.
     ASSERT_TRUE(app.GetDatabase()->BeginTrans());
