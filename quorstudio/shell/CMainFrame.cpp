@@ -815,6 +815,12 @@ int CMainFrame::OpenEditor(int message, unsigned flags, const TESObject& key)
     return m_locator->Open(message, flags, key);
 }
 
+void CMainFrame::ShowSectionInActiveEditor(int section)
+{
+    if (quorstudio::IEditedObject* editor = m_locator->ActiveEditor())
+        editor->ShowSection(section);
+}
+
 bool CMainFrame::ObjectExists(const TObject& object)
 {
     CResourceManager* manager = m_app.GetResourceManager();
@@ -843,8 +849,14 @@ int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& p
 {
     TESObject key(params.m_nObjectType, params.m_nReplacementId, params.m_strObjectName,
                   params.m_nGroupId);
-    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator)
-        return m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator) {
+        const int shown = m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+        // The editor that opened, or came to the front, shows the section asked for.
+        if (shown && (flags & (shelfwork::ShowOpenAndSelect | shelfwork::ShowOpenEditor))
+            && params.m_nSection != 0)
+            ShowSectionInActiveEditor(params.m_nSection);
+        return shown;
+    }
     // Selecting alone answers whether the navigator holds the object.
     if (!m_navigator)
         return 0;

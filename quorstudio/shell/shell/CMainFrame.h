@@ -146,6 +146,7 @@ public:
     void ShowFullScreen(QWidget* view) override;
     void SetFrameIcon(QWidget* frame, const QIcon& icon) override;
     int OpenEditor(int message, unsigned flags, const TESObject& key) override;
+    void ShowSectionInActiveEditor(int section) override;
     bool ObjectExists(const TObject& object) override;
     // shelfwork::IDesignerWindow and dropline::IDesignerWindow
     bool OpenObject(const TObject& object) override;
