@@ -216,11 +216,20 @@ std::uint32_t CPRoleManager::GetStatus(const char* role)
     return status;
 }
 
-bool CPRoleManager::Create(const char* role, const char* description)
+bool CPRoleManager::Create(const char* role, const char* description,
+                           const char* loginPassword)
 {
     ClearErrorState();
     if (IsEmpty(role)) {
         m_errorCode = ErrorParameter;
+        ErrMessageBox();
+        return false;
+    }
+    std::string login;
+    if (loginPassword && m_database
+        && gatehouse::LoadText(m_database, "SELECT SUSER_SNAME()", login, m_messages, m_parent)
+               != 1) {
+        QueryFailed("SELECT SUSER_SNAME()");
         ErrMessageBox();
         return false;
     }
@@ -241,9 +250,10 @@ bool CPRoleManager::Create(const char* role, const char* description)
         "INSERT INTO [dbo].[xPriviledgedRoles] ([RoleName], [RoleDescription]) VALUES ("
         + gatehouse::Literal(role) + ", " + gatehouse::Literal(description ? description : "")
         + ")";
-    // The role and its registration land together: a role whose registration failed would
-    // stay on the server.
+    // The role, its registration and its first login land together: a role whose
+    // registration failed would stay on the server.
     const std::string* step = &server;
+    std::string loginRow;
     try {
         if (!m_database)
             throw CDBException(SQL_ERROR, "Не установлено соединение с базой данных!");
@@ -251,6 +261,11 @@ bool CPRoleManager::Create(const char* role, const char* description)
             RunBound(*m_database, server.c_str(), {role, password.c_str()});
             step = &insert;
             m_database->ExecuteSQL(insert.c_str());
+            if (!loginPassword)
+                return;
+            step = &loginRow;
+            if (!RunLoginStatements(role, login.c_str(), loginPassword, false, loginRow))
+                throw CDBException(SQL_ERROR, "Не удалось вычислить свёртку пароля");
         });
     } catch (...) {
         ShowCurrentException(gatehouse::detail::Handler(m_messages), m_parent);
@@ -312,8 +327,9 @@ bool CPRoleManager::SetDescription(const char* role, const char* description)
     return true;
 }
 
-bool CPRoleManager::WriteLogin(const char* role, const char* login, const char* password,
-                               bool update)
+bool CPRoleManager::RunLoginStatements(const char* role, const char* login,
+                                       const char* password, bool update,
+                                       std::string& statement)
 {
     const std::string key = "[RoleName] = " + gatehouse::Literal(role)
                             + " AND [Login] = " + gatehouse::Literal(login);
@@ -322,34 +338,42 @@ bool CPRoleManager::WriteLogin(const char* role, const char* login, const char* 
         if (hash == 0)
             return false;
         const int stored = static_cast<std::int32_t>(hash);
-        const std::string sql =
+        statement =
             update ? text::Format("UPDATE [dbo].[xLogins_Roles] SET [Hash] = %d WHERE ", stored)
                          + key
                    : "INSERT INTO [dbo].[xLogins_Roles] ([RoleName], [Login], [Hash]) VALUES ("
                          + gatehouse::Literal(role) + ", " + gatehouse::Literal(login)
                          + text::Format(", %d)", stored);
-        if (!gatehouse::Execute(sql.c_str(), m_messages, m_parent, m_database))
-            return QueryFailed(sql);
+        m_database->ExecuteSQL(statement.c_str());
         return true;
     }
     // The row only marks the login as registered; the server keeps the password's hash,
     // for a row that exists.
-    const std::string row =
+    statement =
         update ? "UPDATE [dbo].[xLogins_Roles] SET [Hash] = 1 WHERE " + key
                : "INSERT INTO [dbo].[xLogins_Roles] ([RoleName], [Login], [Hash]) VALUES ("
                      + gatehouse::Literal(role) + ", " + gatehouse::Literal(login) + ", 1)";
     const std::string secret = "SELECT tsql.set_role_login_password(?, ?, ?) FROM "
                                "dbo.xlogins_roles WHERE rolename = ? AND login = ?";
+    m_database->ExecuteSQL(statement.c_str());
+    RunBound(*m_database, secret.c_str(), {role, login, password, role, login});
+    return true;
+}
+
+bool CPRoleManager::WriteLogin(const char* role, const char* login, const char* password,
+                               bool update)
+{
+    std::string statement;
+    bool written = false;
     try {
         odbc::RunInTransaction(*m_database, [&] {
-            m_database->ExecuteSQL(row.c_str());
-            RunBound(*m_database, secret.c_str(), {role, login, password, role, login});
+            written = RunLoginStatements(role, login, password, update, statement);
         });
     } catch (...) {
         ShowCurrentException(gatehouse::detail::Handler(m_messages), m_parent);
-        return QueryFailed(row);
+        return QueryFailed(statement);
     }
-    return true;
+    return written;
 }
 
 bool CPRoleManager::AddUser(const char* role, const char* login, const char* password)

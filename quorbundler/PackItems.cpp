@@ -374,17 +374,26 @@ bool TPackMasterLicense::operator==(const TPackMasterLicense& o) const
 TPackMasterLogin::~TPackMasterLogin()
 {
     text::Wipe(m_strPassword);
+    text::Wipe(m_strUnreadablePassword);   // a project may hold a password in clear
 }
 
 bool TPackMasterLogin::WriteToFile()
 {
-    const std::optional<std::string> sealed = bundler::SealPassword(m_strPassword);
-    return sealed && TPackMasterCommon::WriteToFile()
+    // A password this user cannot read is another's to change: it stays as it is stored.
+    const bool keepStored = m_bPasswordUnreadable && m_strPassword.empty();
+    const std::optional<std::string> sealed =
+        keepStored ? m_strUnreadablePassword : bundler::SealPassword(m_strPassword);
+    const bool written = sealed && TPackMasterCommon::WriteToFile()
         && WriteKey("KeyMasterLoginODBC", m_strODBC)
         && WriteKey("KeyMasterLoginServer", m_strServer)
         && WriteKey("KeyMasterLoginUser", m_strUser)
         && WriteKey("KeyMasterLoginPsw", *sealed)
         && WriteIntKey("KeyMasterLoginTrusted", m_bTrusted);
+    if (written && !keepStored) {
+        m_bPasswordUnreadable = false;
+        text::Wipe(m_strUnreadablePassword);
+    }
+    return written;
 }
 
 void TPackMasterLogin::ReadFromFile()
@@ -395,13 +404,16 @@ void TPackMasterLogin::ReadFromFile()
     m_strUser = ReadKey("KeyMasterLoginUser");
     text::Wipe(m_strPassword);
     m_bPasswordUnreadable = false;
-    const std::string stored = ReadKey("KeyMasterLoginPsw");
+    text::Wipe(m_strUnreadablePassword);
+    std::string stored = ReadKey("KeyMasterLoginPsw");
     if (!stored.empty()) {
         std::optional<std::string> password = bundler::OpenPassword(stored);
-        if (password)
+        if (password) {
             m_strPassword = std::move(*password);
-        else
+        } else {
             m_bPasswordUnreadable = true;
+            m_strUnreadablePassword = std::move(stored);
+        }
     }
     m_bTrusted = ReadIntKey("KeyMasterLoginTrusted", 0);
 }
@@ -462,6 +474,31 @@ bool TPackMasterDatabase::operator==(const TPackMasterDatabase& o) const
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+struct VariablesCount
+{
+    std::int32_t held;   // the variables to read: at most the keys of the section
+    bool damaged;        // the file states more than that
+};
+
+// The count of variables the section states, bounded by the keys the section holds besides
+// the count: a count beyond them (a damaged file, or a hostile one) would have the reader
+// make a variable of every missing key, up to two thousand million of them.
+VariablesCount StoredVariablesCount(const TPackItem& section)
+{
+    const std::int32_t stated = section.ReadIntKey("KeyVariablesCount", 0);
+    if (stated <= 0)
+        return {0, false};
+    const std::size_t keys =
+        profile::KeyNames(section.Section().c_str(), section.GetFileName(),
+                          profile::Encoding::Cp1251).size();
+    const auto held = static_cast<std::int32_t>(keys > 0 ? keys - 1 : 0);
+    return stated <= held ? VariablesCount{stated, false} : VariablesCount{held, true};
+}
+
+}
+
 bool TPackScenary::WriteToFile()
 {
     if (!WriteIntKey("KeyScenaryCount", m_nCount))
@@ -473,8 +510,9 @@ bool TPackScenary::WriteToFile()
         using TPackItem::WriteIntKey;
     } section("SectionVariables");
     section.SetFileName(m_strFileName);
-    // The keys of a longer list stay in the file, emptied, so a shorter list reads whole.
-    const std::int32_t oldCount = section.ReadIntKey("KeyVariablesCount", 0);
+    // The keys of a longer list stay in the file, emptied, so a shorter list reads whole;
+    // of a damaged count only the keys the section holds.
+    const std::int32_t oldCount = StoredVariablesCount(section).held;
     for (std::int32_t i = 0; i < oldCount; ++i) {
         if (!section.WriteKey(text::Format("KeyVariablesName%d", i).c_str(), "")
             || !section.WriteKey(text::Format("KeyVariablesValue%d", i).c_str(), ""))
@@ -500,8 +538,11 @@ void TPackScenary::ReadFromFile()
         m_nCount = 5;
     TPackItem section("SectionVariables");
     section.SetFileName(m_strFileName);
-    const std::int32_t count = section.ReadIntKey("KeyVariablesCount", 0);
-    for (std::int32_t i = 0; i < count; ++i) {
+    const VariablesCount count = StoredVariablesCount(section);
+    m_bVariablesDamaged = count.damaged;
+    if (count.damaged)
+        return;
+    for (std::int32_t i = 0; i < count.held; ++i) {
         TPackVar var;
         var.m_strName = section.ReadKey(text::Format("KeyVariablesName%d", i).c_str());
         var.m_strValue = section.ReadKey(text::Format("KeyVariablesValue%d", i).c_str());

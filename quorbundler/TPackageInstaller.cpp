@@ -240,12 +240,9 @@ void LoadGroups(CDatabaseEx& database, const std::string& root,
         settings.ReadFromFile();
         std::string normalized;
         std::map<std::string, std::string> options;
-        if (!ParseCopyOptions(settings.m_strWith, normalized, &options))
-            Fail("Группа " + group + ": параметры COPY «" + settings.m_strWith + "» не распознаны");
-        if (options.count("FORMAT") && options["FORMAT"] != "text")
-            Fail("Группа " + group + ": читается только формат text");
-        if (options.count("ENCODING") && text::CompareNoCase(options["ENCODING"], "WIN1251") != 0)
-            Fail("Группа " + group + ": файлы данных должны быть в кодировке WIN1251");
+        if (const std::string fault = CopyOptionsFault(settings.m_strWith, normalized, &options);
+            !fault.empty())
+            Fail("Группа " + group + ": параметры COPY «" + settings.m_strWith + "» " + fault);
         const char delimiter = options.count("DELIMITER") ? options["DELIMITER"][0] : '\t';
         const std::string nullText = options.count("NULL") ? options["NULL"] : "\\N";
         const bool header = options.count("HEADER") && options["HEADER"] != "false";
@@ -371,9 +368,10 @@ bool ParseCopyTextLine(const std::string& line, char delimiter, const std::strin
     nulls.clear();
     std::size_t start = 0;
     for (;;) {
-        std::size_t end = line.find(delimiter, start);
-        if (end == std::string::npos)
-            end = line.size();
+        // A delimiter that is data comes after a backslash.
+        std::size_t end = start;
+        while (end < line.size() && line[end] != delimiter)
+            end += line[end] == '\\' && end + 1 < line.size() ? 2 : 1;
         const std::string raw = line.substr(start, end - start);
         if (raw == nullText) {
             fields.emplace_back();

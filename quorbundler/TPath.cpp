@@ -34,6 +34,52 @@ fs::file_status StatusOf(const std::string& path)
     return fs::symlink_status(Os(path), error);
 }
 
+// A hidden name beside the target, for an entry on its way in or out.
+fs::path NameBeside(const fs::path& target, const char* purpose)
+{
+    return target.parent_path()
+        / ("." + target.filename().string() + "." + NewGuidText() + "." + purpose);
+}
+
+// Puts `from` (on the target's file system) where `target` is. An existing target is
+// replaced by the rename itself where the kinds allow it; otherwise it is moved aside first
+// and back again when `from` cannot take its place, so that a failure leaves it whole.
+std::error_code PutInPlace(const fs::path& from, const fs::path& target)
+{
+    std::error_code error;
+    fs::rename(from, target, error);
+    std::error_code aside;
+    if (!error || error == std::errc::cross_device_link
+        || !fs::exists(fs::symlink_status(target, aside)))
+        return error;
+    const fs::path old = NameBeside(target, "old");
+    fs::rename(target, old, aside);
+    if (aside)
+        return error;
+    fs::rename(from, target, error);
+    std::error_code ignored;
+    if (error)
+        fs::rename(old, target, ignored);
+    else
+        fs::remove_all(old, ignored);
+    return error;
+}
+
+// Copies `source` under a temporary name in the target's folder and puts the copy in place:
+// a copy cut short never stands where the target was.
+std::error_code CopyIntoPlace(const fs::path& source, const fs::path& target)
+{
+    std::error_code error;
+    const fs::path part = NameBeside(target, "part");
+    fs::copy(source, part, fs::copy_options::recursive | fs::copy_options::copy_symlinks, error);
+    if (!error)
+        error = PutInPlace(part, target);
+    std::error_code ignored;
+    if (error)
+        fs::remove_all(part, ignored);
+    return error;
+}
+
 }
 
 TPath::TPath(std::string_view path) : m_strPath(folders::FromWindowsSeparators(path)) {}
@@ -134,20 +180,22 @@ TErrState TPath::ShellOperation(Operation operation, std::string_view destinatio
             return ShellErrorState(operation);
     }
     if (operation == Operation::Copy) {
-        fs::copy(source, target,
-                 fs::copy_options::recursive | fs::copy_options::copy_symlinks
-                     | fs::copy_options::overwrite_existing,
-                 error);
+        // A folder merges into the one it meets, as the shell's copy does; a file replaces
+        // its namesake only once it is whole.
+        if (fs::is_directory(sourceStatus))
+            fs::copy(source, target,
+                     fs::copy_options::recursive | fs::copy_options::copy_symlinks
+                         | fs::copy_options::overwrite_existing,
+                     error);
+        else
+            error = CopyIntoPlace(source, target);
         return error ? ShellErrorState(operation) : TErrState();
     }
-    if (fs::exists(fs::symlink_status(target, error)))
-        fs::remove_all(target, error);
-    fs::rename(source, target, error);
-    if (error && operation == Operation::Move) {
+    // The old entry stays until the new one stands in its place.
+    error = PutInPlace(source, target);
+    if (error == std::errc::cross_device_link && operation == Operation::Move) {
         // Across file systems: copy, then remove the source.
-        error.clear();
-        fs::copy(source, target, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
-                 error);
+        error = CopyIntoPlace(source, target);
         if (!error)
             fs::remove_all(source, error);
     }

@@ -61,6 +61,8 @@ std::string QuoteFileName(const std::string& osPath)
 // The data files are code page 1251 unless the group's options name an encoding.
 std::string WithFileEncoding(const std::string& copyOptions)
 {
+    if (copyOptions.empty())
+        return "ENCODING 'WIN1251'";
     return text::FindNoCase(copyOptions, "ENCODING ") == std::string::npos
         ? ", ENCODING 'WIN1251'" : "";
 }
@@ -129,8 +131,6 @@ bool ParseCopyOptions(const std::string& textIn, std::string& normalized,
     const std::string& s = textIn;
     auto skipBlanks = [&] { while (at < s.size() && text::IsSpace(s[at])) ++at; };
     skipBlanks();
-    if (at == s.size())
-        return false;
     while (at < s.size()) {
         std::string name;
         while (at < s.size() && (text::IsAlphaNumeric(s[at]) || s[at] == '_'))
@@ -220,6 +220,41 @@ bool ParseCopyOptions(const std::string& textIn, std::string& normalized,
     return true;
 }
 
+std::string CopyOptionsFault(const std::string& options, std::string& normalized,
+                             std::map<std::string, std::string>* values)
+{
+    std::map<std::string, std::string> parsed;
+    if (!ParseCopyOptions(options, normalized, &parsed))
+        return "не распознаны";
+    const auto has = [&](const char* name) { return parsed.count(name) != 0; };
+    const char delimiter = has("DELIMITER") ? parsed["DELIMITER"][0] : '\t';
+    std::string fault;
+    if (has("FORMAT") && parsed["FORMAT"] != "text")
+        fault = "не подходят установщику: читается только формат text";
+    else if (has("ENCODING") && text::CompareNoCase(parsed["ENCODING"], "WIN1251") != 0)
+        fault = "не подходят установщику: файлы данных должны быть в кодировке WIN1251";
+    else if (has("QUOTE") || has("ESCAPE"))
+        fault = "не подходят выгрузке: QUOTE и ESCAPE допустимы только в формате csv";
+    else if (has("HEADER") && parsed["HEADER"] == "match")
+        fault = "не подходят выгрузке: HEADER match проверяет заголовок только при загрузке";
+    // The text format writes a backslash, a dot, small letters and digits as escapes of
+    // their own; a byte above 127 reaches psql as two.
+    else if (static_cast<unsigned char>(delimiter) >= 0x80
+             || std::string_view("\\.abcdefghijklmnopqrstuvwxyz0123456789").find(delimiter)
+                    != std::string_view::npos)
+        fault = text::Format("не подходят выгрузке: разделитель «%c» недопустим в формате text",
+                             delimiter);
+    else if (has("NULL") && parsed["NULL"].find(delimiter) != std::string::npos)
+        fault = "не подходят выгрузке: разделитель входит в обозначение NULL";
+    if (!fault.empty()) {
+        normalized.clear();
+        return fault;
+    }
+    if (values)
+        *values = std::move(parsed);
+    return {};
+}
+
 bool IsTableFileName(const std::string& table)
 {
     if (table.empty() || table == "." || table == ".."
@@ -278,9 +313,9 @@ void UnloadBcp(IJobHost& host, CDatabaseEx& database, const std::string& project
     group.SetFileName(groupFolder + "/bcp.ini");
     group.ReadFromFile();
     std::string options;
-    if (!ParseCopyOptions(group.m_strWith, options)) {
-        host.AppendLog(text::Format("Группа %s: параметры COPY «%s» не распознаны",
-                                    params.group.c_str(), group.m_strWith.c_str()));
+    if (const std::string fault = CopyOptionsFault(group.m_strWith, options); !fault.empty()) {
+        host.AppendLog(text::Format("Группа %s: параметры COPY «%s» %s", params.group.c_str(),
+                                    group.m_strWith.c_str(), fault.c_str()));
     } else {
         bool run = true;
         for (const std::string& table : params.tables) {
@@ -300,6 +335,8 @@ void UnloadBcp(IJobHost& host, CDatabaseEx& database, const std::string& project
                                             table.c_str()));
                 continue;
             }
+            host.StepOperation(text::Format("Таблица %s.%s", params.schema.c_str(),
+                                            table.c_str()));
             const std::string dataFile = groupFolder + "/" + table + ".bcp";
             const std::string partFile = groupFolder + "/." + table + ".bcp.part";
             TPsqlCommand command = BuildPsqlCommand(target, params.bcpPath, params.bcpKeys,

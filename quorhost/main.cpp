@@ -23,6 +23,7 @@
 
 #include <QApplication>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,6 +52,10 @@ public:
         } catch (...) {
             std::fprintf(stderr, "QuorHost: an unknown exception left the main loop\n");
         }
+        // The static objects go with the run: the script workers stop before them, or the
+        // process ends before anything they use goes.
+        if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App())
+            app->StopWorkersOrEnd(std::chrono::seconds(10));
         exit(0);
         return false;
     }

@@ -34,7 +34,7 @@ constexpr std::size_t JoinedTextLimit = 4 << 20;
 // The most bytes of texts decoded ahead of the execution (a larger text goes alone).
 constexpr std::size_t DecodedAheadLimit = 2 * JoinedTextLimit;
 
-constexpr const char* TemporaryBuffersSetting = "SET temp_buffers = '256MB'";
+constexpr const char* TemporaryBuffersSetting = "SET LOCAL temp_buffers = '256MB'";
 
 constexpr const char* RequiredScripts[] = {
     "InstApp_CreateStruct.sql",
@@ -613,16 +613,13 @@ void WidenTemporaryBuffers(CDatabase& database)
 {
     // The temporary tables hold every object of the file. In the session's few megabytes of
     // temporary buffers they are written out to files as they are filled and read back by
-    // the scenario; the buffers take memory only as they are used. The server refuses the
-    // setting once the session has used a temporary table with another one: the import
-    // then runs with the buffers the session has, and a caller's transaction goes on.
+    // the scenario; the buffers take memory only as they are used. The setting lasts as
+    // long as the transaction that holds the import: the session shows its own value again
+    // when it ends. The server refuses the setting once the session has used a temporary
+    // table with another one: the import then runs with the buffers the session has.
     if (database.Dialect() != odbc::ServerDialect::PostgreSql)
         return;
     try {
-        if (!database.IsTransactionPending()) {
-            database.ExecuteSQL(TemporaryBuffersSetting, odbc::TextDialect::Native);
-            return;
-        }
         odbc::Savepoint savepoint(database);
         database.ExecuteSQL(TemporaryBuffersSetting, odbc::TextDialect::Native);
         savepoint.Release();
@@ -808,10 +805,10 @@ void CImpManagerCore::RunScripts()
                         0);
 
     CDatabase& database = *GetDatabase();
-    WidenTemporaryBuffers(database);
     // The whole installation lands or nothing of it: inside the caller's transaction under
     // a savepoint, else in a transaction of its own.
     if (database.IsTransactionPending()) {
+        WidenTemporaryBuffers(database);
         odbc::Savepoint savepoint(database);
         RunScriptSteps(reader);
         savepoint.Release();
@@ -820,6 +817,7 @@ void CImpManagerCore::RunScripts()
     if (!database.BeginTrans())
         throw CExpError(quormover::TextScriptFailed, 0);
     try {
+        WidenTemporaryBuffers(database);
         RunScriptSteps(reader);
         database.CommitTrans();
     } catch (...) {

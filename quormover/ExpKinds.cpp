@@ -189,7 +189,7 @@ std::vector<ExpColumn> ExpReport::Columns()
         {"[filename]", T::Text, 255, &filename},
         {"[extention]", T::Text, 255, &extention},
         {"[description]", T::Text, 255, &description},
-        {"[owner]", T::Text, 255, &owner, ExpColumn::Editor},
+        {"[owner]", T::Text, 255, &owner, ExpColumn::Owner},
         {"[filesize]", T::Number, 0, &filesize},
         {"[state]", T::Number, 0, &state},
         {"[zipsize]", T::Number, 0, &zipsize},

@@ -192,11 +192,13 @@ void ExpObject::FormatValues(std::string& out, const char* editorName, const cha
         const bool more = n + 1 < order.size();
         switch (column.type) {
         case ExpColumnType::Text: {
-            const char* replacement = column.role == ExpColumn::Editor    ? editorName
-                                      : column.role == ExpColumn::Creator ? creatorName
-                                                                          : nullptr;
-            // A NULL stays NULL even when a name would replace it.
-            if (replacement && !NullFlag(static_cast<std::uint8_t>(number)))
+            const bool edited = column.role == ExpColumn::Editor || column.role == ExpColumn::Owner;
+            const char* replacement = column.role == ExpColumn::Creator ? creatorName
+                                      : edited                          ? editorName
+                                                                        : nullptr;
+            // A report without an owner keeps none; every other stamped row gets the name.
+            if (replacement
+                && !(column.role == ExpColumn::Owner && NullFlag(static_cast<std::uint8_t>(number))))
                 FormatText(replacement, out, more, -1);
             else
                 FormatText(*static_cast<std::string*>(column.member), out, more, number);

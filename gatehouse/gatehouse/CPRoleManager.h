@@ -35,7 +35,10 @@ public:
     void GetErrorString(std::string& text) const;
 
     std::uint32_t GetStatus(const char* role);
-    bool Create(const char* role, const char* description);
+    // Makes the role and registers it with the description. With a password (an empty one
+    // is a password too) the connection's login is let into the role with it, in the same
+    // transaction and kept as AddUser keeps a login's password; never in the clear.
+    bool Create(const char* role, const char* description, const char* password = nullptr);
     bool Drop(const char* role);
     bool GetDescription(const char* role, std::string& description);
     bool SetDescription(const char* role, const char* description);
@@ -76,6 +79,10 @@ private:
     bool CheckedWriteLogin(const char* role, const char* login, const char* password,
                            bool update);
     bool WriteLogin(const char* role, const char* login, const char* password, bool update);
+    // The login's row and password for the role, in the caller's transaction; `statement`
+    // gets the row's statement. Raises CDBException; false when no hash can be made.
+    bool RunLoginStatements(const char* role, const char* login, const char* password,
+                            bool update, std::string& statement);
 
     QWidget* m_parent;
     bool m_messages;

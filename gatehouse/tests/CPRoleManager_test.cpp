@@ -332,6 +332,40 @@ TEST_F(PrivilegedRoles, AnAdministratorWhoIsNoSuperuserCreatesGrantsAndDrops)
     EXPECT_EQ(RoleAndSchemaCount(), "0");
 }
 
+// Given a password, Create lets its own login in with it in the same transaction: all of it
+// lands, or nothing does.
+TEST_F(PrivilegedRoles, ARoleCreatedWithAPasswordLetsItsMakerInOrIsNotMadeAtAll)
+{
+    const std::string clerk = "\"" + m_clerk + "\"";
+    m_admin.ExecuteSQL(("GRANT EXECUTE ON FUNCTION tsql.create_privileged_role(text, text) TO "
+                        + clerk + "; GRANT INSERT ON dbo.xpriviledgedroles, dbo.xlogins_roles TO "
+                        + clerk)
+                           .c_str(),
+                       Native);
+    const std::string registered =
+        "SELECT count(*) FROM dbo.xpriviledgedroles WHERE rolename = '" + m_role + "'";
+    // A maker who may not give logins their passwords: neither role nor registration stays.
+    CPRoleManager maker(&m_clerkDb, nullptr, false);
+    EXPECT_FALSE(maker.Create(m_role.c_str(), "", "Свой1"));
+    EXPECT_EQ(maker.GetErrorCode(), CPRoleManager::ErrorQuery);
+    EXPECT_EQ(RoleAndSchemaCount(), "0");
+    EXPECT_EQ(QueryValue(m_admin, registered, Native), "0");
+
+    m_admin.ExecuteSQL(("GRANT EXECUTE ON FUNCTION tsql.set_role_login_password(text, text, "
+                        "text) TO " + clerk)
+                           .c_str(),
+                       Native);
+    std::string error;
+    ASSERT_TRUE(maker.Create(m_role.c_str(), "", "Свой1")) << (maker.GetErrorString(error), error);
+    EXPECT_EQ(QueryValue(m_admin, registered, Native), "1");
+    EXPECT_TRUE(maker.IsMember(m_role.c_str(), m_clerk.c_str()));
+    EXPECT_FALSE(maker.IsMember(m_role.c_str(), m_guest.c_str()));
+    EXPECT_EQ(ActivateAs(m_clerkDb, "свой1"), CPRoleManager::ErrorPassword);
+    EXPECT_EQ(ActivateAs(m_guestDb, "Свой1"), CPRoleManager::ErrorNotMember);
+    EXPECT_EQ(ActivateAs(m_clerkDb, "Свой1"), CPRoleManager::ErrorNone);
+    EXPECT_EQ(QueryValue(m_clerkDb, "SELECT current_user", Native), m_role);
+}
+
 TEST_F(PrivilegedRoles, LoginsAreChangedAndRemoved)
 {
     CreateWithClerk();

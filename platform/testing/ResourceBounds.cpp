@@ -2,10 +2,14 @@
 // the peak resident memory it causes.
 #include "testing/ResourceBounds.h"
 
+#include "testing/PeakMemory.h"
+
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace testsupport {
@@ -41,6 +45,52 @@ void Limit(int resource, rlim_t value, rlim_t margin)
     }
 }
 
+double ProcessCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Only the soft limit moves, below the hard one, so that it can be put back.
+rlimit LowerSoftLimit(int resource, rlim_t value)
+{
+    rlimit previous {};
+    getrlimit(resource, &previous);
+    rlimit limit = previous;
+    limit.rlim_cur = previous.rlim_max == RLIM_INFINITY ? value : std::min(value, previous.rlim_max);
+    if (setrlimit(resource, &limit) != 0)
+        std::perror("setrlimit");
+    return previous;
+}
+
+}
+
+BoundedWork::BoundedWork(int cpuSeconds)
+{
+    ResetPeak();
+    m_startPeak = PeakMegabytes();
+    m_startCpu = ProcessCpuSeconds();
+    // The limit counts whole seconds of the process's life; the work gets its own on top.
+    m_cpuLimit = LowerSoftLimit(
+        RLIMIT_CPU, static_cast<rlim_t>(m_startCpu) + 1 + static_cast<rlim_t>(cpuSeconds));
+    m_addressLimit = LowerSoftLimit(RLIMIT_AS, AddressSpace() + AddressSpaceMargin);
+}
+
+BoundedWork::~BoundedWork()
+{
+    setrlimit(RLIMIT_AS, &m_addressLimit);
+    setrlimit(RLIMIT_CPU, &m_cpuLimit);
+}
+
+double BoundedWork::CpuSeconds() const
+{
+    return ProcessCpuSeconds() - m_startCpu;
+}
+
+double BoundedWork::PeakGrowthMegabytes() const
+{
+    return PeakMegabytes() - m_startPeak;
 }
 
 void ExitWithinBounds(ResourceBounds bounds, const std::function<void()>& work)

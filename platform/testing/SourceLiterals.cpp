@@ -1,7 +1,10 @@
+// Finds the character literals of C and C++ texts that hold bytes outside ASCII.
 #include "testing/SourceLiterals.h"
 
 #include <cctype>
-#include <string>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace testsupport {
 
@@ -10,15 +13,6 @@ namespace {
 bool IdentifierByte(unsigned char c)
 {
     return std::isalnum(c) != 0 || c == '_' || c >= 0x80;
-}
-
-// Whether the quote at `at` opens a char16_t, char32_t or wchar_t literal (u'ж', U'ж',
-// L'ж'), which every compiler reads as one character.
-bool WideLiteral(std::string_view text, std::size_t at)
-{
-    if (at == 0 || std::string_view("uUL").find(text[at - 1]) == std::string_view::npos)
-        return false;
-    return at == 1 || !IdentifierByte(static_cast<unsigned char>(text[at - 2]));
 }
 
 // Whether the R at `at` begins a raw string: alone or after u8, u, U or L.
@@ -73,7 +67,7 @@ std::vector<int> NonAsciiCharLiteralLines(std::string_view text)
                 if (static_cast<unsigned char>(text[j]) >= 0x80)
                     nonAscii = true;
             }
-            if (c == '\'' && nonAscii && !WideLiteral(text, i))
+            if (c == '\'' && nonAscii)
                 lines.push_back(startLine);
             advance(j < size && text[j] == c ? j + 1 : j);
         } else if (std::isdigit(static_cast<unsigned char>(c)) != 0
@@ -99,6 +93,34 @@ std::vector<int> NonAsciiCharLiteralLines(std::string_view text)
         }
     }
     return lines;
+}
+
+std::vector<std::string> NonAsciiCharLiteralPlaces(const std::string& folder, std::size_t& files)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(folder);
+    std::vector<std::string> found;
+    files = 0;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        const std::string name = it->path().filename().string();
+        if (it->is_directory() && (name == "build" || name.front() == '.')) {
+            it.disable_recursion_pending();
+            continue;
+        }
+        const std::string extension = it->path().extension().string();
+        if (!it->is_regular_file()
+            || (extension != ".cpp" && extension != ".h" && extension != ".c"
+                && extension != ".hpp" && extension != ".cc"))
+            continue;
+        std::ifstream in(it->path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        ++files;
+        for (const int line : NonAsciiCharLiteralLines(text))
+            found.push_back(fs::relative(it->path(), root).string() + ":" + std::to_string(line));
+    }
+    return found;
 }
 
 }

@@ -215,9 +215,37 @@ void CDocument::UpdateAllViews(QWidget* sender, std::intptr_t hint, QObject* hin
 CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    m_activation = connect(this, &QMdiSubWindow::windowStateChanged, this,
+                           [this](Qt::WindowStates, Qt::WindowStates now) {
+                               NotifyActiveView((now & Qt::WindowActive) != 0);
+                           });
 }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd()
+{
+    NotifyActiveView(false);
+    // The sub-window deactivates itself as it goes, after this part of it is gone.
+    disconnect(m_activation);
+}
+
+void CMDIChildWnd::SetActiveView(QWidget* view)
+{
+    if (view == m_view)
+        return;
+    NotifyActiveView(false);
+    m_view = view;
+    if (windowState() & Qt::WindowActive)
+        NotifyActiveView(true);
+}
+
+void CMDIChildWnd::NotifyActiveView(bool activate)
+{
+    if (activate == m_viewActivated)
+        return;
+    m_viewActivated = activate;
+    if (auto* view = dynamic_cast<ui::IActivatedView*>(m_view.data()))
+        view->OnActivateView(activate);
+}
 
 void CMDIChildWnd::ActivateFrame(int)
 {
@@ -240,6 +268,8 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The view goes with the frame: it stops being active first.
+    NotifyActiveView(false);
     if (m_document) {
         CDocument* document = m_document;
         m_document = nullptr;

@@ -182,8 +182,10 @@ public:
     std::string m_strPassword;
     std::int32_t m_bTrusted = 0;
     // Set by ReadFromFile when a stored password did not open with the user's key (another
-    // user's project, or a password stored in clear): the password then reads empty.
+    // user's project, or a password stored in clear): the password then reads empty, and
+    // WriteToFile writes the stored text back unchanged until a new password is given.
     bool m_bPasswordUnreadable = false;
+    std::string m_strUnreadablePassword;
 };
 
 class TPackMasterDatabase : public TPackMasterCommon
@@ -227,6 +229,9 @@ public:
 
     std::int32_t m_nCount = 5;
     std::vector<TPackVar> m_vars;
+    // Set by ReadFromFile when the file states more variables than its section holds keys:
+    // a damaged file, of which no variable is read.
+    bool m_bVariablesDamaged = false;
 };
 
 class TPackBcpGroup : public TPackItem

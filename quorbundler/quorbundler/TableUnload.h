@@ -25,10 +25,16 @@ struct TPsqlTarget
 };
 TPsqlTarget PsqlTargetOf(CDatabaseEx& database);
 
-// COPY's options as a group stores them: known names only, values requoted. False for an
-// unknown name or a value that is none of its kind; `normalized` then stays empty.
+// COPY's options as a group stores them: known names only, values requoted; an empty text
+// is COPY's defaults. False for an unknown name or a value that is none of its kind;
+// `normalized` then stays empty.
 bool ParseCopyOptions(const std::string& text, std::string& normalized,
                       std::map<std::string, std::string>* values = nullptr);
+// Why a group's options cannot carry its tables into a package: the unload writes COPY's
+// text format in code page 1251 and the installer reads nothing else. Empty when they can;
+// the text reads after "параметры COPY «…»". `normalized` and `values` as ParseCopyOptions.
+std::string CopyOptionsFault(const std::string& text, std::string& normalized,
+                             std::map<std::string, std::string>* values = nullptr);
 
 // "a.bcp" names of the tables: false for a name that is no file name.
 bool IsTableFileName(const std::string& table);

@@ -132,7 +132,7 @@ TEST_F(EndToEnd, TheDemoApplicationInstalledIsTheSameObjectByObject)
     group.SetFileName(folder + "/BCP/Demo/bcp.ini");
     group.m_nBeforeIns = 1;
     group.m_strSchema = "dbo";
-    group.m_strWith = "FORMAT text, HEADER true";
+    group.m_strWith = "";   // COPY's defaults, for the unload and the installer alike
     ASSERT_TRUE(group.WriteToFile());
     AnsweringHost host;
     host.project = project;

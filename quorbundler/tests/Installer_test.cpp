@@ -135,14 +135,25 @@ std::vector<std::string> ScratchFolders()
 TEST(Installer, AppliesAPackageWhole)
 {
     const Fixture f = MakeProject("inst_good");
+    // More groups into the same table, after the first: COPY's defaults (an empty field),
+    // and a delimiter of their own that the data holds escaped.
+    WriteFile(f.folder + "/BCP/H/bcp.ini",
+              "[SectionBcpGroup]\r\nKeyGroupBcpBeforeIns=2\r\nKeyGroupBcpSchem=dbo\r\n"
+              "KeyGroupBcpWith=\r\n");
+    WriteFile(f.folder + "/BCP/H/inst_good.bcp", "11\tdefaults\t\\N\n");
+    WriteFile(f.folder + "/BCP/I/bcp.ini",
+              "[SectionBcpGroup]\r\nKeyGroupBcpBeforeIns=2\r\nKeyGroupBcpSchem=dbo\r\n"
+              "KeyGroupBcpWith=DELIMITER ';', NULL ''\r\n");
+    WriteFile(f.folder + "/BCP/I/inst_good.bcp", "12;semi\\;colon;\n");
     const std::string package = Build(f);
     const InstallRun run = RunInstaller(package);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(Query("SELECT string_agg(id || '|' || txt || '|' || COALESCE(note, '<null>'), "
                     "'~' ORDER BY id) FROM dbo.inst_good"),
-              "5|\xC6\xF3\xF0\xED\xE0\xEB 'x'|a\tb~7|back\\slash|<null>~9|line\nbreak|<null>");
+              "5|\xC6\xF3\xF0\xED\xE0\xEB 'x'|a\tb~7|back\\slash|<null>~9|line\nbreak|<null>"
+              "~11|defaults|<null>~12|semi;colon|<null>");
     // The next id lies above the highest loaded one.
-    EXPECT_EQ(Query("INSERT INTO dbo.inst_good (txt) VALUES ('n') RETURNING id"), "10");
+    EXPECT_EQ(Query("INSERT INTO dbo.inst_good (txt) VALUES ('n') RETURNING id"), "13");
     EXPECT_EQ(Query("SELECT obj_description('dbo.inst_good'::regclass)"), "installed");
 }
 
@@ -163,6 +174,13 @@ TEST(Installer, RefusesDamagedAndHostilePackagesAndLeavesTheTargetUnchanged)
     auto setWith = [&](const std::string& with) {
         WriteFile(f.folder + "/BCP/G/bcp.ini", "[SectionBcpGroup]\r\nKeyGroupBcpSchem=dbo\r\n"
                                                "KeyGroupBcpWith=" + with + "\r\n");
+    };
+    // A package built while the group holds these options.
+    auto builtWith = [&](const std::string& with) {
+        setWith(with);
+        const std::string bytes = ReadFile(Build(f));
+        setWith("FORMAT text, HEADER true");
+        return bytes;
     };
     std::string lengthPast = good;
     lengthPast[body + 3] = '\x7F';   // L0 far past the end
@@ -189,12 +207,9 @@ TEST(Installer, RefusesDamagedAndHostilePackagesAndLeavesTheTargetUnchanged)
              return withSegments("Segment1.seg",
                  {{"Scripts\\01.sql", "CREATE TABLE dbo.inst_bad (id int)\r\nGO\r\nCOMMIT"}});
          }, "транзакцию"},
-        {"WITH injection", [&] {
-             setWith("FORMAT text); DROP TABLE x; --");
-             const std::string bytes = ReadFile(Build(f));
-             setWith("FORMAT text, HEADER true");
-             return bytes;
-         }, "не распознаны"},
+        {"WITH injection", [&] { return builtWith("FORMAT text); DROP TABLE x; --"); },
+         "не распознаны"},
+        {"csv group", [&] { return builtWith("FORMAT csv"); }, "читается только формат text"},
         {"absent application", [&] {
              TSegmentData0 segment;
              segment.SetFileName(f.project);

@@ -9,9 +9,13 @@
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <profile/Profile.h>
+#include <testing/ResourceBounds.h>
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -208,6 +212,63 @@ TEST(ProjectFile, WrittenItemsReadBackWholeAndFewerVariablesLeaveEmptyKeys)
     EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A count of variables is bounded by the keys its section holds: one beyond them is a
+// damaged file, of which no variable is read, however large the count.
+TEST(ProjectFile, AVariablesCountPastItsKeysIsADamagedFile)
+{
+    struct Case
+    {
+        const char* count;
+        std::size_t variables;
+        bool damaged;
+    };
+    constexpr Case cases[] = {
+        {"2", 2, false},
+        {"4", 4, false},   // keys that are missing read empty, as long as the file holds keys
+        {"5", 0, true},
+        {"1000000000", 0, true},
+        {"707003312E3003444556", 0, true},
+        {"-3", 0, false},
+        {"", 0, false},
+    };
+    const std::string file = testsupport::ProcessFolder() + "counted.qxp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        WriteFile(file, std::string("[SectionVariables]\r\nKeyVariablesCount=") + c.count
+                            + "\r\nKeyVariablesName0=A\r\nKeyVariablesValue0=1\r\n"
+                              "KeyVariablesName1=B\r\nKeyVariablesValue1=2\r\n");
+        TPackScenary scenary;
+        scenary.SetFileName(file);
+        scenary.ReadFromFile();
+        EXPECT_EQ(scenary.m_vars.size(), c.variables);
+        EXPECT_EQ(scenary.m_bVariablesDamaged, c.damaged);
+        // Written over, the damaged list gives way to the new one: only the keys the file
+        // held are emptied, not a key for every variable the count stated.
+        scenary.m_vars = {{"C", "3"}};
+        ASSERT_TRUE(scenary.WriteToFile());
+        TPackScenary again;
+        again.SetFileName(file);
+        again.ReadFromFile();
+        EXPECT_FALSE(again.m_bVariablesDamaged);
+        EXPECT_EQ(again.m_vars, (std::vector<TPackVar>{{"C", "3"}}));
+    }
+}
+
+TEST(ProjectFile, AHugeVariablesCountIsReadInBoundedMemoryAndTime)
+{
+    const std::string file = testsupport::ProcessFolder() + "huge.qxp";
+    WriteFile(file, "[SectionVariables]\r\nKeyVariablesCount=1000000000\r\n"
+                    "KeyVariablesName0=A\r\nKeyVariablesValue0=1\r\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({50, 1}, [&] {
+        TSegmentData0 segment;
+        segment.SetFileName(file);
+        segment.ReadFromFile();
+        if (!segment.m_scenary.m_bVariablesDamaged)
+            std::exit(2);
+    }), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ProjectFile, AFailedWriteFailsTheSave)
 {
     // A folder that does not exist, which root cannot write into either.
@@ -228,6 +289,96 @@ TEST(ProjectFile, SealedPasswordsOpenOnlyWithTheirOwnKey)
     EXPECT_FALSE(bundler::OpenPassword("secret"));
     EXPECT_FALSE(bundler::OpenPassword(sealed->substr(1)));
     EXPECT_EQ(bundler::SealPassword(""), std::optional<std::string>(""));
+}
+
+namespace {
+
+// Another user while it lives: settings, and with them the password key, in a folder of
+// their own.
+class OtherUser
+{
+public:
+    OtherUser()
+    {
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previous = previous ? std::optional<std::string>(previous) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", m_home.Path().c_str(), 1);
+    }
+    ~OtherUser()
+    {
+        if (m_previous)
+            ::setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    testsupport::TemporaryFolder m_home{"user"};
+    std::optional<std::string> m_previous;
+};
+
+std::string StoredPassword(const std::string& file)
+{
+    std::string value;
+    profile::Lookup("SectionMasterLogin", "KeyMasterLoginPsw", value, file,
+                    profile::Encoding::Cp1251);
+    return value;
+}
+
+}
+
+// A password that this user's key cannot open survives this user's saves as it is stored,
+// sealed by another user or kept in clear by an old project; one typed anew replaces it.
+TEST(ProjectFile, AnotherUsersSaveKeepsAPasswordItCannotRead)
+{
+    const std::string file = testsupport::ProcessFolder() + "shared.qxp";
+    {
+        TPackMasterLogin owner;
+        owner.SetFileName(file);
+        owner.m_strPassword = "тайна";
+        ASSERT_TRUE(owner.WriteToFile());
+    }
+    const std::string sealed = StoredPassword(file);
+    ASSERT_FALSE(sealed.empty());
+    for (const std::string& stored : {sealed, std::string("в открытую")}) {
+        SCOPED_TRACE(stored);
+        ASSERT_TRUE(profile::WriteString("SectionMasterLogin", "KeyMasterLoginPsw",
+                                         stored.c_str(), file, profile::Encoding::Cp1251));
+        {
+            OtherUser other;
+            TSegmentData0 segment;
+            segment.SetFileName(file);
+            segment.ReadFromFile();
+            EXPECT_TRUE(segment.m_login.m_bPasswordUnreadable);
+            EXPECT_EQ(segment.m_login.m_strPassword, "");
+            segment.m_login.m_strServer = "другой";
+            ASSERT_TRUE(segment.WriteToFile());
+            ASSERT_TRUE(segment.WriteToFile());
+            EXPECT_EQ(StoredPassword(file), stored);
+            EXPECT_TRUE(segment.m_login.m_bPasswordUnreadable);
+        }
+        TPackMasterLogin owner;
+        owner.SetFileName(file);
+        owner.ReadFromFile();
+        EXPECT_EQ(owner.m_strServer, "другой");
+        EXPECT_EQ(owner.m_bPasswordUnreadable, stored != sealed);
+        EXPECT_EQ(owner.m_strPassword, stored == sealed ? "тайна" : "");
+    }
+
+    // A password typed by the other user is theirs from then on.
+    OtherUser other;
+    TPackMasterLogin login;
+    login.SetFileName(file);
+    login.ReadFromFile();
+    login.m_strPassword = "новый";
+    ASSERT_TRUE(login.WriteToFile());
+    EXPECT_FALSE(login.m_bPasswordUnreadable);
+    EXPECT_NE(StoredPassword(file), "в открытую");
+    TPackMasterLogin reread;
+    reread.SetFileName(file);
+    reread.ReadFromFile();
+    EXPECT_FALSE(reread.m_bPasswordUnreadable);
+    EXPECT_EQ(reread.m_strPassword, "новый");
 }
 
 TEST(Names, VariableNamesAndBuiltInNames)

@@ -86,7 +86,8 @@ TEST(PsqlCommand, CopyOptionsAndTableNames)
         {"KEEPIDENTITY, KEEPNULLS", nullptr},
         {"DELIMITER ';;'", nullptr},
         {"NULL 'x", nullptr},
-        {"", nullptr},
+        {"", ""},
+        {" \r\n ", ""},
         {"FORMAT text,", nullptr},
     };
     for (const Case& c : cases) {
@@ -94,10 +95,54 @@ TEST(PsqlCommand, CopyOptionsAndTableNames)
         EXPECT_EQ(ParseCopyOptions(c.text, normalized), c.normalized != nullptr) << c.text;
         EXPECT_EQ(normalized, c.normalized ? c.normalized : "") << c.text;
     }
+    // No options are COPY's own defaults, with the files' code page.
+    EXPECT_EQ(BuildPsqlCommand({}, "", "", "dbo", "t", "/p/t.bcp", "").arguments.back(),
+              "\\copy (SELECT * FROM \"dbo\".\"t\") TO '/p/t.bcp' WITH (ENCODING 'WIN1251')");
     for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\x01", "a\tb"})
         EXPECT_FALSE(IsTableFileName(bad)) << bad;
     for (const char* good : {"a b", "it's", "Журнал", "...x"})
         EXPECT_TRUE(IsTableFileName(good)) << good;
+}
+
+// Options the unload writes and the installer reads pass; the others say why not, in the
+// words the check, the page and the installer show after the options.
+TEST(PsqlCommand, CopyOptionsThePackageCanCarry)
+{
+    struct Case { const char* text; const char* fault; } cases[] = {
+        {"", ""},
+        {"FORMAT text, HEADER true", ""},
+        {"DELIMITER ';', NULL ''", ""},
+        {"DELIMITER 'A', ENCODING 'win1251', FREEZE", ""},
+        {"FORMAT csv", "не подходят установщику: читается только формат text"},
+        {"FORMAT binary", "не подходят установщику: читается только формат text"},
+        {"ENCODING 'UTF8'",
+         "не подходят установщику: файлы данных должны быть в кодировке WIN1251"},
+        {"QUOTE '\"'", "не подходят выгрузке: QUOTE и ESCAPE допустимы только в формате csv"},
+        {"ESCAPE '\\'", "не подходят выгрузке: QUOTE и ESCAPE допустимы только в формате csv"},
+        {"HEADER match",
+         "не подходят выгрузке: HEADER match проверяет заголовок только при загрузке"},
+        {"DELIMITER '.'", "не подходят выгрузке: разделитель «.» недопустим в формате text"},
+        {"DELIMITER '7'", "не подходят выгрузке: разделитель «7» недопустим в формате text"},
+        {"DELIMITER '\\'", "не подходят выгрузке: разделитель «\\» недопустим в формате text"},
+        {"DELIMITER 'Ж'", "не подходят выгрузке: разделитель «Ж» недопустим в формате text"},
+        {"DELIMITER ';', NULL 'a;b'", "не подходят выгрузке: разделитель входит в обозначение NULL"},
+        {"NULL 'a\tb'", "не подходят выгрузке: разделитель входит в обозначение NULL"},
+        {"FORMAT txt", "не распознаны"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string normalized = "left over";
+        std::map<std::string, std::string> values;
+        EXPECT_EQ(CopyOptionsFault(c.text, normalized, &values), c.fault);
+        if (*c.fault) {
+            EXPECT_EQ(normalized, "");
+            EXPECT_TRUE(values.empty());
+        } else {
+            std::string parsed;
+            ASSERT_TRUE(ParseCopyOptions(c.text, parsed));
+            EXPECT_EQ(normalized, parsed);
+        }
+    }
 }
 
 TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
@@ -132,6 +177,8 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
         commandLines.push_back(line);
     });
     EXPECT_TRUE(host.questions.empty()) << Joined(host.log);
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"Таблица dbo.unload one", "Таблица dbo.Журнал"}));
     EXPECT_EQ(ReadFile(folder + "/BCP/G/unload one.bcp"),
               "id\ttxt\n1\t\xC6\xF3\xF0'\xED\xE0\xEB\\t\\\\x\n2\t\\N\n3\ta\\nb\n");
     EXPECT_EQ(ReadFile(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp"),
@@ -161,7 +208,11 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
     fs::remove(folder + "/BCP/G/unload one.bcp");
     fs::remove(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp");
     params.tables = {"missing", "unload one", "../x"};
+    host.steps.clear();
     UnloadBcp(host, database, folder, params);
+    // A name that cannot be a file is no step.
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"Таблица dbo.missing", "Таблица dbo.unload one"}));
     ASSERT_EQ(host.questions.size(), 1u) << Joined(host.log);
     EXPECT_NE(host.questions[0].find("Прервать операцию выгрузки?"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/BCP/G/missing.bcp"));

@@ -1023,12 +1023,13 @@ void CPageBcpNode::Exchange(bool save)
     std::string with = m_item.m_strWith;
     ExchangeText(19048, with, save);
     if (save && with != m_item.m_strWith) {
-        // The WITH text becomes COPY's options: one the parser refuses is not taken.
+        // The WITH text becomes COPY's options of the unload and the installer: one they
+        // cannot carry is not taken (an empty one is COPY's defaults).
         std::string normalized;
-        if (!with.empty() && !ParseCopyOptions(with, normalized))
+        if (const std::string fault = CopyOptionsFault(with, normalized); !fault.empty())
             MainOf(m_pTree)->Errors().ErrMessageBox(
-                text::Format("Группа \"%s\": секция WITH \"%s\" не принята: это не параметры COPY",
-                             m_item.GetCaption().c_str(), with.c_str()),
+                text::Format("Группа \"%s\": секция WITH \"%s\" не принята: параметры COPY %s",
+                             m_item.GetCaption().c_str(), with.c_str(), fault.c_str()),
                 this, nullptr, MB_ICONERROR);
         else
             m_item.m_strWith = with;

@@ -181,6 +181,11 @@ bool CTreeProject::NewProject(const std::string& location, const std::string& na
 
 bool CTreeProject::OpenProject(const std::string& path)
 {
+    return Open(path, false);
+}
+
+bool CTreeProject::Open(const std::string& path, bool reread)
+{
     const TErrState state = CheckProjectFile(path);
     if (!state.IsOk()) {
         m_pMainWindow->Errors().ErrMessageBox(state.m_text, this, nullptr, MB_ICONSTOP);
@@ -190,6 +195,16 @@ bool CTreeProject::OpenProject(const std::string& path)
     CListFiles::ClearClipboard();
     BuildTree();
     m_pMainWindow->AfterOpen(path);
+    if (reread)
+        return true;
+    for (const auto& page : m_pages)
+        if (const auto* login = dynamic_cast<const TProjectItemMasterLogin*>(page->GetItem());
+            login && login->m_bPasswordUnreadable)
+            m_pMainWindow->Errors().ErrMessageBox(
+                "Пароль по умолчанию диалога «Соединение с сервером» сохранен в проекте другим "
+                "пользователем и не расшифровывается вашим ключом. Он останется в проекте без "
+                "изменений, пока не будет введен новый пароль.",
+                this, nullptr, MB_ICONWARNING);
     return true;
 }
 
@@ -233,7 +248,7 @@ void CTreeProject::Refresh()
     if (m_strProjectPath.empty())
         return;
     CWaitCursor wait;
-    OpenProject(m_strProjectPath);
+    Open(m_strProjectPath, true);
 }
 
 std::vector<std::string> CTreeProject::Captions() const

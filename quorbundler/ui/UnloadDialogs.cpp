@@ -111,6 +111,16 @@ void CDlgOptions::OnOK()
 {
     if (!UpdateData(true))
         return;
+    // New groups take these options: the unload and the installer must be able to use them.
+    std::string normalized;
+    if (const std::string fault = CopyOptionsFault(m_settings.m_strBulk, normalized);
+        !fault.empty()) {
+        ui::MessageBox(this,
+                       text::Format("Секция WITH \"%s\" не принята: параметры COPY %s",
+                                    m_settings.m_strBulk.c_str(), fault.c_str()),
+                       nullptr, MB_OK | MB_ICONERROR);
+        return;
+    }
     if (m_settings.m_strPath.empty())
         m_settings.m_strPath = folders::Path(folders::Kind::Program);
     const std::string program = TPath(m_settings.m_strPath).Path() + "/psql";

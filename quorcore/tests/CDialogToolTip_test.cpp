@@ -52,7 +52,7 @@ TEST_F(ToolTipTest, TipsComeFromTheDialogByControlId)
 {
     TipsDialog dialog;
     ASSERT_TRUE(dialog.Create());
-    EXPECT_EQ(ShowTipOf(*dialog.GetDlgItem(1010)), QString(79, QChar(u'Ж')));
+    EXPECT_EQ(ShowTipOf(*dialog.GetDlgItem(1010)), QString(79, QChar(u'\u0416')));  // Ж
     EXPECT_EQ(ShowTipOf(*dialog.GetDlgItem(1011)), QStringLiteral("Имя объекта"));
     EXPECT_EQ(ShowTipOf(*dialog.GetDlgItem(1)), QString());
     EXPECT_EQ(dialog.m_asked, (std::vector<std::uint32_t>{1010, 1011, 1}));

@@ -320,16 +320,20 @@ void sTreeWindow::ReadBrowserItem()
             m_helpId = static_cast<std::uint32_t>(window->m_helpId);
         m_strMenuName = window->m_strMenu;
         m_strStatusText = window->m_strStatusLine;
-        for (const CBRItem* visited = window; visited && m_endText.empty();
-             visited = visited->m_pParent)
-            if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
-                if (const auto found = chained->m_texts.find(5); found != chained->m_texts.end())
-                    m_endText = found->second;
-        for (const CBRItem* visited = window; visited && m_contextMenuText.empty();
-             visited = visited->m_pParent)
-            if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
-                if (const auto found = chained->m_texts.find(6); found != chained->m_texts.end())
-                    m_contextMenuText = found->second;
+        // Each text is the nearest level's that has one.
+        const std::vector<const CBRItem*> chain = window->ParentChain();
+        const auto nearest = [&chain](std::int32_t number) {
+            for (const CBRItem* visited : chain)
+                if (const auto* chained = dynamic_cast<const CBRWindowItem*>(visited))
+                    if (const auto found = chained->m_texts.find(number);
+                        found != chained->m_texts.end() && !found->second.empty())
+                        return found->second;
+            return std::string();
+        };
+        if (m_endText.empty())
+            m_endText = nearest(5);
+        if (m_contextMenuText.empty())
+            m_contextMenuText = nearest(6);
     }
     if (document)
         m_strViewTitle = document->GetTitle();

@@ -359,7 +359,7 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
                                    | ((browser->m_browserFlags & 0x1) ? sColumn::GridLines : 0u);
         }
         // The texts of the item and the items chained behind it.
-        for (const CBRItem* visited = item; visited; visited = visited->m_pParent) {
+        for (const CBRItem* visited : item->ParentChain()) {
             const auto* chained = dynamic_cast<const CBRWindowItem*>(visited);
             if (!chained)
                 continue;

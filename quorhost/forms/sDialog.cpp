@@ -626,7 +626,7 @@ void sDialog::OnInitialUpdate()
             if (m_strMenuName.empty() || !item->m_strMenu.empty())
                 m_strMenuName = item->m_strMenu;
             // The dialog's own fields, then those of each item up its parent chain.
-            for (const CBRItem* level = item; level; level = level->m_pParent)
+            for (const CBRItem* level : item->ParentChain())
                 if (const auto* dialogItem = dynamic_cast<const CBRDialog*>(level))
                     BuildFields(*dialogItem, id, lowest, lastBottom, rightmost, firstFocus,
                                 m_linkCount);

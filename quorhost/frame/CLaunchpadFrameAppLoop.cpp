@@ -289,10 +289,7 @@ int CLaunchpadFrameApp::ExitInstance()
     // Every thread of the list ends, the watchdog among them, before anything goes. A
     // worker that does not end within the bound keeps everything it uses: the program
     // ends here without destroying anything.
-    if (StopWorkers(std::chrono::seconds(10)) > 0) {
-        std::fflush(nullptr);
-        std::_Exit(0);
-    }
+    StopWorkersOrEnd(std::chrono::seconds(10));
     // The temporary files of reports and stored copies go once no script can add one.
     if (CRuntimeTools* tools = GetRuntimeTools())
         tools->RemoveTemporaryFiles();

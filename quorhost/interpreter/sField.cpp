@@ -3,6 +3,7 @@
 
 #include "NumberFormat.h"
 #include "interpreter/aAlias.h"
+#include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 #include "interpreter/sStatement.h"
 #include "interpreter/sString.h"
@@ -443,7 +444,7 @@ std::string sField::FormatText(const char* value, const char* mask, std::uint32_
         return v;
     try {
         if (std::strcmp(v, "NULL") == 0) {
-            const int width = *mask == '%' ? std::abs(std::atoi(mask + 1))
+            const int width = *mask == '%' ? std::abs(sUtil::FormatWidth(mask + 1, mask))
                                            : static_cast<int>(std::strlen(mask));
             return RightAligned(NullText(), width);
         }
@@ -457,13 +458,16 @@ std::string sField::FormatText(const char* value, const char* mask, std::uint32_
                 && sStatement::GetFormatString(special, v, mask, true, AliasString, nullptr))
                 return special;
             const char* format = *mask == 'x' ? mask + 1 : mask;
-            return sUtil::centerText(v, std::atoi(format), format, AliasString);
+            return sUtil::centerText(v, sUtil::FormatWidth(format, mask), format, AliasString);
         }
         if (!*v && !date)
             return v;
         if (bits & Date)
             return FormatDate(v, mask, date);
         return FormatNumeric(v, mask, bits, date);
+    } catch (const sException&) {
+        // A width out of bounds is the script's error, not a mask that does not fit.
+        throw;
     } catch (const std::exception&) {
         return v;
     }

@@ -121,8 +121,8 @@ bool sStatement::GetFormatString(std::string& out, const char* value, const char
     }
     case 'w':
     case '\xF6': {  // ц
+        const int width = sUtil::FormatWidth(code + 1, code);
         out = sUtil::toAlpha(v, 0x800);
-        const int width = std::atoi(code + 1);
         if (width)
             out = sUtil::wrapString(out.c_str(), width, 13, 0);
         return true;
@@ -137,7 +137,7 @@ bool sStatement::GetFormatString(std::string& out, const char* value, const char
     }
     if (noWidth)
         return false;
-    const int width = std::atoi(code);
+    const int width = sUtil::FormatWidth(code, code);
     if (width != 0 || *code == '.' || *code == '^') {
         out = sUtil::centerText(sUtil::del_var_Asterisk(v).c_str(), width, code, type);
         return true;

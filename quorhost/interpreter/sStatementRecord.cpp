@@ -276,7 +276,9 @@ int sStatement::substRecord(sFieldsManager* fields, char* position, int skip)
         field->GetFldTable(value);
     } else {
         const bool width = text::IsDigit(suffix[0]) || suffix[0] == '%';
-        value = field->GetFormatText(raw, suffix.c_str(), width ? std::atoi(suffix.c_str()) : 0);
+        value = field->GetFormatText(raw, suffix.c_str(),
+                                     width ? sUtil::FormatWidth(suffix.c_str(), suffix.c_str())
+                                           : 0);
         quote = !width && textual;
     }
     const std::string written = null && quote ? std::string(NULLStr)

@@ -3,12 +3,14 @@
 // bytes written into part of a field, and fields found by name.
 #include "interpreter/sTable.h"
 
+#include "interpreter/sException.h"
 #include "interpreter/sField.h"
 #include "interpreter/sString.h"
 
 #include <except/CException.h>
 #include <odbc/CODBCFieldInfo.h>
 #include <text/CaseRules.h>
+#include <text/Format.h>
 #include <time/COleDateTime.h>
 
 #include <algorithm>
@@ -34,6 +36,21 @@ bool SameFieldName(std::string_view name, std::string_view column)
         return false;
     return qualified ? text::EqualNoCase(LastPart(name), LastPart(column))
                      : text::EqualNoCase(name, column);
+}
+
+// The most a memo segment holds: its length word's largest length.
+constexpr std::size_t SegmentRoom = 0xFFFE;
+
+// A position that asks for more than its field holds: refused before anything is made, so
+// that "(2000000000,1)" costs no gigabytes.
+[[noreturn]] void RefusePosition(const std::string& field, long offset, long size,
+                                 std::size_t room)
+{
+    sException error(interp::OwnMessageCode, field);
+    error.m_strError = text::FillArguments(
+        "Поле %s: запись с позиции %s размером %s не помещается в поле (%s байт)",
+        {field, std::to_string(offset), std::to_string(size), std::to_string(room)});
+    throw error;
 }
 
 // A whole decimal number of the position text, from `at`; false without one.
@@ -262,6 +279,19 @@ void sTable::WriteWithShift(int field, const char* position, std::string_view da
         ++at;
         if (!ReadNumber(at, offset) || !*at || !ReadNumber(++at, size) || offset < 0 || size < 0)
             throw CInvalidArgException("the position to write at is no offset and size");
+        // A memo's value is its segment, offset included; a text's only its size counts,
+        // for an offset past its end is taken as the end. The value built is two bytes more.
+        const std::size_t room =
+            memo ? SegmentRoom
+                 : description && description->GetWidth() > 0
+                       ? static_cast<std::size_t>(description->GetWidth())
+                       : SegmentRoom;
+        const auto asked = [&](long number) { return static_cast<std::size_t>(number); };
+        if (memo ? asked(offset) > room || asked(size) > room
+                       || asked(offset) + std::max(asked(size), asked(length)) + 2 > room
+                 : asked(size) > room)
+            RefusePosition(description ? description->GetFldName() : ColumnName(field), offset,
+                           size, room);
         if (!memo && offset > static_cast<long>(current.size()))
             offset = static_cast<long>(current.size());
     }

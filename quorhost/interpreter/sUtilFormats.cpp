@@ -3,9 +3,11 @@
 #include "interpreter/sUtil.h"
 
 #include "interpreter/aAlias.h"
+#include "interpreter/sException.h"
 #include "interpreter/sRuntimeHost.h"
 
 #include <text/CaseRules.h>
+#include <text/Format.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,10 +80,29 @@ void Justify(std::string& line, std::size_t width)
     }
 }
 
+// A width of thousands of millions would make a text of gigabytes at each reference.
+[[noreturn]] void RefuseFormat(const char* code)
+{
+    sException error(interp::OwnMessageCode, code ? code : "");
+    error.m_strError = text::FillArguments(
+        "Ширина или точность формата [%s] вне пределов от -32767 до 32767", {code ? code : ""});
+    throw error;
+}
+
+}
+
+int sUtil::FormatWidth(const char* text, const char* code)
+{
+    const long number = std::strtol(text ? text : "", nullptr, 10);
+    if (number < -FormatBound || number > FormatBound)
+        RefuseFormat(code);
+    return static_cast<int>(number);
 }
 
 std::string sUtil::centerText(const char* value, int width, const char* format, int type)
 {
+    if (width < -FormatBound || width > FormatBound)
+        RefuseFormat(format);
     std::string v = value ? value : "";
     std::string f = format ? format : "";
     if (f.size() > 28)
@@ -93,7 +114,7 @@ std::string sUtil::centerText(const char* value, int width, const char* format, 
     }
     const std::size_t dot = f.find('.');
     const bool hasDot = dot != std::string::npos;
-    const long precision = hasDot ? std::strtol(f.c_str() + dot + 1, nullptr, 10) : 0;
+    const long precision = hasDot ? FormatWidth(f.c_str() + dot + 1, format) : 0;
     const char afterDot = hasDot && dot + 1 < f.size() ? f[dot + 1] : 0;
     const std::size_t w = static_cast<std::size_t>(std::abs(width));
     int fieldWidth = width;

@@ -7,10 +7,15 @@
 #include <odbc/CFieldExchange.h>
 #include <quorstores/CX_HelpRec.h>
 #include <text/CaseRules.h>
+#include <text/Format.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/BRMDIForm.h>
 #include <stockroom/BRProcForm.h>
 #include <stockroom/RIDlgFieldForm.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,6 +55,26 @@ void MergeTexts(std::map<std::int32_t, std::string>& texts, std::int32_t first,
 CBRItem::CBRItem() = default;
 
 CBRItem::~CBRItem() = default;
+
+std::vector<const CBRItem*> CBRItem::ParentChain() const
+{
+    std::vector<const CBRItem*> chain;
+    for (const CBRItem* level = this; level; level = level->m_pParent) {
+        if (std::find(chain.begin(), chain.end(), level) != chain.end()) {
+            if (!m_cycleReported) {
+                m_cycleReported = true;
+                ui::AppMessageBox(
+                    text::FillArguments("Цепочка родителей объекта %s возвращается к объекту "
+                                        "%s: дальше она не просматривается.",
+                                        {m_strName, level->m_strName}),
+                    MB_ICONEXCLAMATION | MB_OK);
+            }
+            break;
+        }
+        chain.push_back(level);
+    }
+    return chain;
+}
 
 void CBRItem::CopyForm(const BRItemForm& form)
 {

@@ -51,8 +51,9 @@ CLaunchpadApp::CLaunchpadApp()
 
 CLaunchpadApp::~CLaunchpadApp()
 {
-    // The threads end first: they use the connections.
-    StopWorkers(m_workerWaitLimit);
+    // The threads end first: they use the connections. One that does not end keeps the
+    // process from going on to destroy what it uses.
+    StopWorkersOrEnd(m_workerWaitLimit);
     // Nothing writes the run's temporary files once the workers have stopped.
     shell::RemoveRunFolder();
     ui::SetInterfaceThreadRunner(std::move(m_previousRunner));

@@ -5,6 +5,7 @@
 #include "shell/CLaunchpadApp.h"
 
 #include "shell/HandOver.h"
+#include "shell/RunFolder.h"
 #include "shell/sThreadArray.h"
 #include "shell/sXFunction.h"
 
@@ -301,6 +302,15 @@ std::size_t CLaunchpadApp::StopWorkers(std::chrono::milliseconds bound)
                              "to end on their own\n",
                      left);
     return left;
+}
+
+void CLaunchpadApp::StopWorkersOrEnd(std::chrono::milliseconds bound)
+{
+    if (StopWorkers(bound) == 0)
+        return;
+    shell::RemoveRunFolder();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
 
 bool CLaunchpadApp::RunOnInterfaceThread(const std::function<void()>& work)

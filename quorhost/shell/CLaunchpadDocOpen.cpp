@@ -344,7 +344,7 @@ int CLaunchpadDoc::OpenDialog(std::int32_t, int isText, const char* text)
                 else
                     frame->CreateToolBar(18266, 18264, 18265, 18265, 18265);
             }
-        for (const CBRItem* visited = item; visited; visited = visited->m_pParent) {
+        for (const CBRItem* visited : item->ParentChain()) {
             const auto* window = dynamic_cast<const CBRWindowItem*>(visited);
             if (window && m_title.empty() && !window->m_strTitle.empty())
                 ReReadTitle(window->m_strTitle.c_str(), nullptr, false);
@@ -623,8 +623,10 @@ sTable* CLaunchpadDoc::BuildsTable(std::string sql, std::uint32_t options, int o
     // A descendant's query completed from its bases, nearest first.
     std::string inheritedTab;
     bool firstBase = true;
-    for (const CBRItem* base = item ? item->m_pParent : nullptr; base; base = base->m_pParent) {
-        const auto* window = dynamic_cast<const CBRWindowItem*>(base);
+    const std::vector<const CBRItem*> chain =
+        item ? item->ParentChain() : std::vector<const CBRItem*>();
+    for (std::size_t level = 1; level < chain.size(); ++level) {
+        const auto* window = dynamic_cast<const CBRWindowItem*>(chain[level]);
         if (!window)
             continue;
         const auto text = window->m_texts.find(1);

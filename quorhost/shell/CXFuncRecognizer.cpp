@@ -271,9 +271,9 @@ int CRoleManager::ExecuteFunction(sSqlManager* connection, int id,
         result = Number(role->GetStatus(name));
         break;
     case 4:
-        // The library derives the role's own password from its name; the third
-        // parameter is the role's description.
-        result = Number(role->Create(name, element(3) ? element(3) : ""));
+        // The third parameter is the role's password: the calling login enters the role
+        // with it. The description is the access-rights manager's to set.
+        result = Number(role->Create(name, "", element(3)));
         break;
     case 5:
         result = Number(role->Drop(name));
@@ -354,9 +354,11 @@ std::int32_t sXFunction::xPriviledgedRole(CDatabaseEx* connection, char* text,
 
 std::string sXFunction::MaskRoleCall(std::string_view arguments)
 {
-    // ROLE_ACTIVATE, handle, role, password: the password goes.
+    // ROLE_CREATE and ROLE_ACTIVATE, handle, role, password: the password goes.
     std::vector<std::string> elements = SplitCall(std::string(arguments).c_str());
-    if (elements.size() < 4 || !text::EqualNoCase(elements[0], "ROLE_ACTIVATE"))
+    if (elements.size() < 4
+        || !(text::EqualNoCase(elements[0], "ROLE_ACTIVATE")
+             || text::EqualNoCase(elements[0], "ROLE_CREATE")))
         return std::string(arguments);
     std::string masked;
     for (std::size_t i = 0; i < elements.size(); ++i) {

@@ -245,7 +245,7 @@ TEST_F(EditableList, ArrowsStopAtTheEdgesAndRowsAndChecksAddUp)
 TEST_F(EditableList, DraggedRowsLandAfterTheTargetWithTheirWholeCells)
 {
     // Cells longer than a list's label buffer move whole.
-    const QString longText = QString(600, QChar(u'Щ')) + QStringLiteral("конец");
+    const QString longText = QString(600, QChar(u'\u0429')) + QStringLiteral("конец");  // Щ
     for (int row = 0; row < 5; ++row)
         m_list->item(row, 2)->setText(longText + QString::number(row));
     m_list->SetCheckedList();

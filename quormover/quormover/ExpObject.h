@@ -31,8 +31,10 @@ struct ExpColumn
     ExpColumnType type;
     int maxLength;
     void* member;
-    // Which export option may replace a text value; a caption column is read, never written.
-    enum Role : std::uint8_t { Plain, Editor, Creator, Caption } role = Plain;
+    // Which export option replaces a text value: the editor's and creator's names whatever
+    // is stored, the owner's (the editor name) only over a stored value. A caption column
+    // is read, never written.
+    enum Role : std::uint8_t { Plain, Editor, Creator, Owner, Caption } role = Plain;
 };
 
 class ExpObject

@@ -342,6 +342,75 @@ TEST_F(ExportTest, FailuresLeaveNoFileAndKeepAnEarlierOne)
     EXPECT_FALSE(std::filesystem::exists(unwritable));
 }
 
+// A creator's and an editor's name given in the options stamp every row of the kinds that
+// carry them, whatever the repository holds; a report's owner takes the editor's name only
+// over an owner it has. Without names every row keeps what it holds.
+TEST_F(ExportTest, GivenNamesStampEveryRowWhateverItHolds)
+{
+    struct Source { const char* name; const char* stored; const char* literal; };
+    const Source sources[] = {{"0", nullptr, "NULL"}, {"1", "", "''"}, {"2", "ivan", "'ivan'"}};
+    for (const Source& source : sources) {
+        const std::string value = source.stored ? "'" + std::string(source.stored) + "'" : "NULL";
+        const std::string n = source.name;
+        Run("INSERT INTO dbo.xobjects (id_objecttype, objectname, description, createdate, "
+            "objectdata, crc) VALUES (5, 'Объект " + n + "', 'd', '2020-01-02 03:04:05', "
+            "'\\x01'::bytea, 0)");
+        Run("UPDATE dbo.xobjects SET creator = " + value + ", editor = " + value
+            + " WHERE objectname = 'Объект " + n + "'");
+        Run("INSERT INTO dbo.xmodules (modulecode, modulename, createdate, objectdata) VALUES "
+            "('M" + n + "', 'Модуль', '2020-01-02 03:04:05', '\\x01'::bytea)");
+        Run("UPDATE dbo.xmodules SET creator = " + value + ", editor = " + value
+            + " WHERE modulecode = 'M" + n + "'");
+        Run("INSERT INTO dbo.xassembly (assemblyname, description, assemblydata, crc) VALUES "
+            "('A" + n + ".dll', 'd', '\\x01'::bytea, 0)");
+        Run("UPDATE dbo.xassembly SET editor = " + value + " WHERE assemblyname = 'A" + n
+            + ".dll'");
+        Run("INSERT INTO dbo.x_report (name_report, filename, extention, description, owner, "
+            "filesize, data) VALUES ('Р" + n + "', 'r.rpt', 'rpt', 'd', " + value
+            + ", 1, '\\x01'::bytea)");
+    }
+
+    struct Options { bool names; const char* creator; const char* editor; };
+    for (const Options& options : {Options{true, "'Автор'", "'Редактор'"},
+                                   Options{false, nullptr, nullptr}}) {
+        SCOPED_TRACE(options.names ? "names given" : "no names");
+        ExpInOut io;
+        io.m_pDatabase = &db;
+        CExpManager manager(io);
+        manager.m_bWriteEditor = options.names;
+        manager.m_strEditorName = "Редактор";
+        manager.m_bWriteCreator = options.names;
+        manager.m_strCreatorName = "Автор";
+        for (const Source& source : sources) {
+            const std::string n = source.name;
+            manager.m_installLists[0].Add(CreateExpObject({5, "Объект " + n, "", ""}));
+            manager.m_installLists[1].Add(CreateExpObject({11, "M" + n, "", ""}));
+            manager.m_installLists[2].Add(CreateExpObject({10, "Р" + n, "rpt", ""}));
+            manager.m_installLists[5].Add(CreateExpObject({13, "A" + n + ".dll", "", ""}));
+        }
+        manager.LoadObjects();
+        std::ostringstream out;
+        manager.WriteInsertSections(out);
+        const std::string script = out.str();
+        for (const Source& source : sources) {
+            SCOPED_TRACE(source.literal);
+            const std::string n = source.name;
+            const std::string creator = options.creator ? options.creator : source.literal;
+            const std::string editor = options.editor ? options.editor : source.literal;
+            const std::string owner = options.editor && source.stored ? options.editor
+                                                                      : source.literal;
+            for (const std::string& values :
+                 {"VALUES(5,'Объект " + n + "','d'," + creator + ",'2020-01-02T03:04:05',"
+                      + editor + ",",
+                  "VALUES('M" + n + "','Модуль'," + creator + ",'2020-01-02T03:04:05'," + editor
+                      + ",",
+                  "VALUES('A" + n + ".dll'," + editor + ",",
+                  "VALUES('Р" + n + "','r.rpt','rpt','d'," + owner + ","})
+                EXPECT_NE(script.find(values), std::string::npos) << values;
+        }
+    }
+}
+
 // One object of each kind, with deletions, links and both options, loaded from the
 // repository: the insert script is the hand-written file, byte for byte.
 TEST_F(ExportTest, InsertScriptOfOneObjectOfEachKind)

@@ -122,22 +122,34 @@ TEST_F(ImportTest, ManySmallObjectsLandWholeWithTheirBytes)
     EXPECT_EQ(Count(otherName, "ximportfiles"), 1);
 }
 
-// The import keeps its temporary tables in memory where the session still can; a session
-// that has used temporary tables keeps its buffers, and imports as before, in autocommit
-// and inside a caller's transaction whose earlier work stays. The plans the insert script
-// runs with are the import's own: the session and a caller's transaction keep their
-// setting.
+// The import keeps its temporary tables in memory where the session still can, for its
+// own transaction only: the session shows its setting as before. A session that has used
+// temporary tables keeps its buffers, and imports as before, in autocommit and inside a
+// caller's transaction whose earlier work stays. The plans the insert script runs with are
+// the import's own: the session and a caller's transaction keep their setting.
 TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
 {
     const auto file = [&](const std::string& app) {
-        WriteExportFile(path, Scripts("INSERT INTO [dbo].[#quortmp_xApp] ([AppName], "
-                                      "[AppVer]) VALUES('" + app + "','1')\r\nGO\r\n"
-                                      + InsertScript.substr(InsertScript.find("--HISTORY"))));
+        std::vector<PackEntry> scripts =
+            Scripts("INSERT INTO [dbo].[#quortmp_xApp] ([AppName], [AppVer]) VALUES('" + app
+                    + "','1')\r\nGO\r\n"
+                    + InsertScript.substr(InsertScript.find("--HISTORY")));
+        // What the import's own scripts saw of the setting.
+        scripts.push_back({"User_after.sql",
+                           "INSERT INTO [dbo].[xApp] ([AppName], [AppVer]) VALUES ('" + app
+                               + " буферы', current_setting('temp_buffers'))"});
+        WriteExportFile(path, scripts);
     };
+    const std::string before = OtherValue("SHOW temp_buffers");
     file("Первое");
     ASSERT_EQ(Import(path), eExpProtocol);
-    EXPECT_EQ(OtherValue("SHOW temp_buffers"), "256MB");
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), before);
+    EXPECT_EQ(OtherValue("SELECT appver FROM dbo.xapp WHERE appname = 'Первое буферы'"), "256MB");
     EXPECT_EQ(OtherValue("SHOW plan_cache_mode"), "auto");
+    // Its buffers are the session's now: the next import takes them again.
+    file("Снова");
+    ASSERT_EQ(Import(path), eExpProtocol);
+    EXPECT_EQ(OtherValue("SHOW temp_buffers"), before);
 
     ReopenOther();
     other.ExecuteSQL("CREATE TABLE [#used] ([a] int)");
@@ -154,9 +166,10 @@ TEST_F(ImportTest, ImportsLandWhateverTheSessionsTemporaryBuffers)
     EXPECT_EQ(OtherValue("SHOW plan_cache_mode"), "force_custom_plan");
     ASSERT_TRUE(other.CommitTrans());
     EXPECT_EQ(OtherValue("SHOW temp_buffers"), "8MB");
+    EXPECT_EQ(OtherValue("SELECT appver FROM dbo.xapp WHERE appname = 'Второе буферы'"), "8MB");
     EXPECT_EQ(OtherValue("SELECT string_agg(appname, ',' ORDER BY appname) FROM dbo.xapp "
                          "WHERE appver = '1'"),
-              "Второе,До,Первое,Третье");
+              "Второе,До,Первое,Снова,Третье");
 }
 
 TEST_F(ImportTest, DamagedOrHostileFilesChangeNothing)

@@ -37,8 +37,10 @@
 #include <help/HelpViewer.h>
 #include <odbc/CDBException.h>
 #include <text/Format.h>
+#include <ui/CStatusBar.h>
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 #include <ui/IdleUpdate.h>
 #include <ui/MainWindow.h>
@@ -54,12 +56,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDockWidget>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -213,7 +213,7 @@ bool CMainFrame::Create()
     ui::SetProgressSink(m_progressSink.get());
     ui::RegisterIdleUpdate(m_router.get());
     resize(1100, 760);
-    return m_navigator && m_output && statusBar();
+    return m_navigator && m_output && m_statusBar;
 }
 
 void CMainFrame::AppendTitle(const std::string& suffix)
@@ -310,25 +310,35 @@ void CMainFrame::CreateToolBars()
 
 void CMainFrame::CreateStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    // The framework's status bar by its id, as the editors' trackers look for it, with the
+    // message pane and the two panes the windows fill.
+    auto* bar = new CStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar%1").arg(StatusBar));
-    const QString sizing = ui::ToQString(quorstudio::LoadStudioString(18400));
-    m_paneRows = new QLabel(bar);
-    m_paneSecond = new QLabel(bar);
-    for (QLabel* pane : {m_paneRows, m_paneSecond}) {
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizing) + 8);
-        pane->setFrameShape(QFrame::Panel);
-        pane->setFrameShadow(QFrame::Sunken);
-        bar->addPermanentWidget(pane);
+    ui::SetDialogItemId(*bar, static_cast<int>(StatusBar));
+    {
+        CSetResourceHandle studio(&quorstudio::Resources());
+        const std::uint32_t panes[] = {0, PositionPane, SizePane};
+        bar->SetIndicators(panes, static_cast<int>(std::size(panes)));
     }
-    // Whoever has the focus fills the panes; without one they stay empty.
-    QAction& rows = m_router->Action(18400);
-    QAction& second = m_router->Action(18402);
-    connect(&rows, &QAction::changed, this, [this, &rows] { m_paneRows->setText(rows.text()); });
-    connect(&second, &QAction::changed, this,
-            [this, &second] { m_paneSecond->setText(second.text()); });
-    m_router->OnUpdate(18400, [](CCmdUI& state) { state.SetText(""); });
-    m_router->OnUpdate(18402, [](CCmdUI& state) { state.SetText(""); });
+    setStatusBar(bar);
+    m_statusBar = bar;
+    for (const std::uint32_t pane : {PositionPane, SizePane}) {
+        QAction& action = m_router->Action(pane);
+        connect(&action, &QAction::changed, this, [this, &action, pane] {
+            m_statusBar->SetPaneText(m_statusBar->CommandToIndex(pane),
+                                     ui::FromQString(action.text()));
+        });
+        // The active editor's view fills the pane (the form editors their item's place and
+        // size); without one it is empty.
+        m_router->OnUpdate(pane, [this](CCmdUI& state) {
+            ui::CommandRouter* editor = m_router->Next();
+            if (!editor || !editor->DoUpdate(state, false))
+                state.SetText("");
+        });
+    }
+    // The panes start empty, as without an editor.
+    for (const std::uint32_t pane : {PositionPane, SizePane})
+        m_statusBar->SetPaneText(m_statusBar->CommandToIndex(pane), "");
 }
 
 void CMainFrame::CreateDocks()
@@ -885,6 +895,11 @@ void CMainFrame::ShowEditorToolbars(bool show)
             bar->setVisible(show);
 }
 
+void CMainFrame::OnShowFormToolBars(bool show)
+{
+    ShowEditorToolbars(show);
+}
+
 // The libraries' requests: choosing, opening and locating go to the object locator, the
 // runtime's questions to the runtime link.
 
@@ -946,6 +961,12 @@ int CMainFrame::OpenEditor(int message, unsigned flags, const TESObject& key)
     return m_locator->Open(message, flags, key);
 }
 
+void CMainFrame::ShowSectionInActiveEditor(int section)
+{
+    if (quorstudio::IEditedObject* editor = m_locator->ActiveEditor())
+        editor->ShowSection(section);
+}
+
 bool CMainFrame::ObjectExists(const TObject& object)
 {
     CResourceManager* manager = m_app.GetResourceManager();
@@ -974,8 +995,14 @@ int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& p
 {
     TESObject key(params.m_nObjectType, params.m_nReplacementId, params.m_strObjectName,
                   params.m_nGroupId);
-    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator)
-        return m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator) {
+        const int shown = m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+        // The editor that opened, or came to the front, shows the section asked for.
+        if (shown && (flags & (shelfwork::ShowOpenAndSelect | shelfwork::ShowOpenEditor))
+            && params.m_nSection != 0)
+            ShowSectionInActiveEditor(params.m_nSection);
+        return shown;
+    }
     // Selecting alone answers whether the navigator holds the object.
     if (!m_navigator)
         return 0;

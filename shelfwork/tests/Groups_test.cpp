@@ -300,10 +300,10 @@ TEST_F(GroupCommands, NewAndEditGoThroughTheDialogAndRefreshTheSubstitutionManag
         const GroupDialogParts parts = PartsOf(live);
         ASSERT_TRUE(parts.name && parts.comment && parts.ok);
         EXPECT_FALSE(parts.ok->isEnabled()) << "nothing typed yet";
-        parts.comment->setPlainText(QString(300, QChar(u'ж')));
+        parts.comment->setPlainText(QString(300, QChar(u'\u0436')));  // ж
         EXPECT_EQ(parts.comment->toPlainText().size(), 255);
         EXPECT_FALSE(parts.ok->isEnabled()) << "no name";
-        parts.name->insert(QString(60, QChar(u'Н')));
+        parts.name->insert(QString(60, QChar(u'\u041D')));  // Н
         EXPECT_EQ(parts.name->text().size(), 49);
         EXPECT_TRUE(parts.ok->isEnabled());
         parts.name->setText(QStringLiteral("Новая"));

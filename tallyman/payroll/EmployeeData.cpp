@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace zpay {
 namespace {
@@ -162,12 +163,14 @@ bool RowLess(const TCalcRow& a, const TCalcRow& b, int calcMonth)
 }
 
 // Rows of run modes 1..7: zero-sum or foreign rows dropped where a proper row of the same
-// pay type and month carries the sum.
+// pay type and month carries the sum. The mode modulo 4 says which (1 the zero-sum ones, 2
+// the foreign ones, 3 both), so that modes 0 and 4 drop none; from 5 on only rows of the
+// calculation month go.
 void DropByRunMode(std::vector<TCalcRow>& rows, int runMode, int calcMonth)
 {
-    if (runMode == 0)
-        return;
     const int rule = runMode % 4;
+    if (rule == 0)
+        return;
     std::vector<bool> drop(rows.size(), false);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const TCalcRow& c = rows[i];
@@ -205,7 +208,15 @@ void FillMonthTexts(TPersonalAccountContext& account, const TCalcTableContext& t
     account.calcMonthIndex = tables.calcMonth();
 }
 
-void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables, int periodDay)
+// What the assignments' read found of the loaded employee's own records.
+struct AssignmentsRead
+{
+    int count = 0;   // the assignments read, before any is refused
+    int firm = 0;    // the firm of the last of his own, 0 without one
+};
+
+AssignmentsRead LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables,
+                                int periodDay)
 {
     account.assignments.clear();
     TQuery& q = Kept(g_loads.assignments, AssignmentsSql,
@@ -303,6 +314,8 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
         account.assignments.back().d_to = TDate(31, 12, 2099);
     }
     account.assignments.shrink_to_fit();
+    const AssignmentsRead read{static_cast<int>(account.assignments.size()),
+                               std::max(lastRecord, 0)};
     if (lastRecord != tables.firmId)
         account.assignments.clear();
     std::stable_sort(categories.begin(), categories.end(), [](const auto& a, const auto& b) {
@@ -315,6 +328,7 @@ void LoadAssignments(TPersonalAccountContext& account, TCalcTableContext& tables
     });
     for (const auto& category : categories)
         account.categories.push_back(category.second);
+    return read;
 }
 
 void MarkEmpty(TQuery& q, TCalcRow& row)
@@ -426,32 +440,44 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
         row.N_tab = static_cast<std::int16_t>(q.Aslong(25));
         Text(q, 26, row.accCode, 33);
         Text(q, 27, row.subCode, 33);
-        if (row.t_pay == 1 && monthEnd != nullptr && constants.payrollAccount == row.accCode
-            && constants.payrollSubAccount == row.subCode) {
-            std::snprintf(row.accCode, sizeof row.accCode, "%s", monthEnd->Bal_Account);
-            std::snprintf(row.subCode, sizeof row.subCode, "%s", monthEnd->Sub_Bal_Acc);
-        }
+        if (row.t_pay == 1 && constants.payrollAccount == row.accCode
+            && constants.payrollSubAccount == row.subCode)
+            rowAccountCodes(account, row, row.accCode, row.subCode, false);
         row.w_zero = static_cast<std::uint8_t>(q.Aslong(37));
-        const auto orFrom = [&](int column, std::int32_t fallback) {
-            const std::int32_t value = q.Aslong(column);
-            return value != 0 ? value : fallback;
-        };
-        row.dept = orFrom(28, monthEnd != nullptr ? monthEnd->dept_id : tables.deptId);
-        row.theme = orFrom(29, monthEnd != nullptr ? monthEnd->theme_id : 0);
-        row.cust = orFrom(30, monthEnd != nullptr ? monthEnd->cust_id : 0);
-        row.regim_id = orFrom(31, monthEnd != nullptr ? monthEnd->Regim_id : 0);
-        row.cat = orFrom(32, monthEnd != nullptr ? monthEnd->categ_id : 0);
-        row.syspay_id = orFrom(33, monthEnd != nullptr ? monthEnd->Syspay_id : 0);
+        row.dept = q.Aslong(28);
+        row.theme = q.Aslong(29);
+        row.cust = q.Aslong(30);
+        row.regim_id = q.Aslong(31);
+        row.cat = q.Aslong(32);
+        row.syspay_id = q.Aslong(33);
         row.cat2 = q.Aslong(34);
-        row.sfin = orFrom(38, monthEnd != nullptr ? monthEnd->sfinanc_id : 0);
+        row.sfin = q.Aslong(38);
+        // A field the source left empty takes the value of the row's own assignment: the
+        // linked one for a row of a part of the month, else the month-end one.
+        if (row.dept == 0)
+            row.dept = rowDept(account, tables, row, false);
+        if (row.theme == 0)
+            row.theme = rowTheme(account, row, false);
+        if (row.cust == 0)
+            row.cust = rowCustomer(account, row, false);
+        if (row.regim_id == 0)
+            row.regim_id = rowRegime(account, row, false);
+        if (row.cat == 0)
+            row.cat = rowCategory(account, row, false);
+        if (row.syspay_id == 0)
+            row.syspay_id = rowPaySystem(account, row, false);
+        if (row.cat2 == 0)
+            row.cat2 = rowCategory2(account, row);
+        if (row.sfin == 0)
+            row.sfin = rowFinSource(account, row, false);
         const int trans = q.Aslong(39);
         row.trans_id = trans != 0 && findAssignmentById(account, trans, 0, 0) >= 0 ? trans : 0;
         row.dept2_id = q.Aslong(40);
         if (row.trans_id == 0)
             row.trans_id = row.ndirM == 4 ? row.idMain : (monthEnd != nullptr ? monthEnd->id : 0);
         row.benefit = 1;
-        row.stat = monthEnd != nullptr ? monthEnd->empstat_id : 0;
-        row.mainPay = monthEnd != nullptr ? monthEnd->Pay_id : 0;
+        row.stat = rowStatus(account, row, false);
+        row.mainPay = rowMainPay(account, row, false);
         row.activity = monthEnd != nullptr ? monthEnd->action_id : 0;
         account.rows.push_back(row);
     }
@@ -528,15 +554,149 @@ int findAssignmentById(const TPersonalAccountContext& account, int id, int month
     return -1;
 }
 
-const TAssignment* assignmentInEffect(const TPersonalAccountContext& account)
+namespace {
+
+int MonthEndIndex(const TPersonalAccountContext& account)
 {
     if (account.assignments.empty())
-        return nullptr;
-    int index = assignmentOnDate(account, daysInMonth(account.calcMonth, account.calcYear),
-                                 account.calcMonth, account.calcYear, account.empId);
+        return -1;
+    const int index = assignmentOnDate(account, daysInMonth(account.calcMonth, account.calcYear),
+                                       account.calcMonth, account.calcYear, account.empId);
+    return index < 0 ? 0 : index;
+}
+
+// The assignment a row is linked to (ndirM 4), found by its id alone; -1 when gone.
+int LinkedIndex(const TPersonalAccountContext& account, const TCalcRow& row)
+{
+    return row.ndirM == 4 ? findAssignmentById(account, row.idMain, 0, 0) : -1;
+}
+
+// A number of the row's assignment: a linked row's from its assignment (`whenGone` when
+// that is gone, the month-end assignment's without it), a row not linked its own when it
+// has one, else the month-end assignment's (`none` without any assignment).
+std::int32_t Pick(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment,
+                  std::int32_t TAssignment::*field, std::int32_t own,
+                  std::optional<std::int32_t> whenGone, std::int32_t none = 0)
+{
+    const int monthEnd = MonthEndIndex(account);
+    const std::int32_t last
+        = monthEnd >= 0 ? account.assignments[static_cast<std::size_t>(monthEnd)].*field : none;
+    if (fromAssignment)
+        return last;
+    if (row.ndirM == 4) {
+        const int linked = LinkedIndex(account, row);
+        return linked >= 0 ? account.assignments[static_cast<std::size_t>(linked)].*field
+                           : whenGone.value_or(last);
+    }
+    return own != 0 ? own : last;
+}
+
+}
+
+const TAssignment* assignmentInEffect(const TPersonalAccountContext& account)
+{
+    const int index = MonthEndIndex(account);
+    return index >= 0 ? &account.assignments[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int categoryOnDate(const TPersonalAccountContext& account, int day, int month, int year,
+                   int employee)
+{
+    const TDate date(day > 0 ? day : daysInMonth(month, year), month, year);
+    int found = -1;
+    for (std::size_t i = 0; i < account.categories.size(); ++i) {
+        const TCategoryPeriod& c = account.categories[i];
+        if (c.emp_id == employee && !TDate::less(date, c.d_from) && !TDate::less(c.d_to, date))
+            found = static_cast<int>(i);
+    }
+    return found;
+}
+
+int rowMainPay(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::Pay_id, 0, std::nullopt);
+}
+
+int rowStatus(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::empstat_id, row.stat, row.stat);
+}
+
+int rowRegime(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::Regim_id, row.regim_id, std::nullopt);
+}
+
+int rowPaySystem(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::Syspay_id, row.syspay_id,
+                std::nullopt);
+}
+
+int rowCategory(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::categ_id, row.cat, row.cat);
+}
+
+int rowCategory2(const TPersonalAccountContext& account, const TCalcRow& row)
+{
+    const int index = categoryOnDate(account, 0, account.calcMonth, account.calcYear,
+                                     account.empId);
+    return index >= 0 ? account.categories[static_cast<std::size_t>(index)].categ2_id : row.cat2;
+}
+
+int rowDept(const TPersonalAccountContext& account, const TCalcTableContext& tables,
+            const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::dept_id, row.dept, tables.deptId,
+                tables.deptId);
+}
+
+int rowTheme(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::theme_id, row.theme, row.theme);
+}
+
+int rowCustomer(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::cust_id, row.cust, row.cust);
+}
+
+int rowFinSource(const TPersonalAccountContext& account, const TCalcRow& row,
+                 bool fromAssignment)
+{
+    return Pick(account, row, fromAssignment, &TAssignment::sfinanc_id, row.sfin, row.sfin);
+}
+
+void rowAccountCodes(const TPersonalAccountContext& account, const TCalcRow& row, char* acc,
+                     char* sub, bool fromAssignment)
+{
+    const PayConstants& constants = Constants();
+    int source = -1;
+    if (fromAssignment)
+        source = MonthEndIndex(account);
+    else if (row.ndirM == 4)
+        source = LinkedIndex(account, row);
+    else if (constants.payrollAccount == row.accCode && constants.payrollSubAccount == row.subCode)
+        source = MonthEndIndex(account);
+    // The targets may be the row's own fields.
+    char codes[2][sizeof row.accCode];
+    const bool own = source < 0;
+    const TAssignment* a = own ? nullptr : &account.assignments[static_cast<std::size_t>(source)];
+    std::snprintf(codes[0], sizeof codes[0], "%s", own ? row.accCode : a->Bal_Account);
+    std::snprintf(codes[1], sizeof codes[1], "%s", own ? row.subCode : a->Sub_Bal_Acc);
+    std::memcpy(acc, codes[0], sizeof codes[0]);
+    std::memcpy(sub, codes[1], sizeof codes[1]);
+}
+
+void setRowRegime(TPersonalAccountContext& account, int regime)
+{
+    const TCalcRow* row = account.currentRow();
+    int index = row != nullptr ? LinkedIndex(account, *row) : -1;
     if (index < 0)
-        index = 0;
-    return &account.assignments[static_cast<std::size_t>(index)];
+        index = MonthEndIndex(account);
+    if (index >= 0)
+        account.assignments[static_cast<std::size_t>(index)].Regim_id = regime;
 }
 
 bool isMainPayType(const TPersonalAccountContext& account, int pay)
@@ -569,16 +729,11 @@ TAnalytics assignmentAnalytics(TPersonalAccountContext& account, int employee, i
     result.cust = a.cust_id;
     result.categ = a.categ_id;
     result.status = a.empstat_id;
-    const auto categoryOn = [&](const TDate& date) {
-        for (const TCategoryPeriod& c : account.categories)
-            if (c.emp_id == employee && !TDate::less(date, c.d_from) && !TDate::less(c.d_to, date))
-                return c.categ2_id;
-        return std::int32_t{-1};
-    };
-    std::int32_t categ2 = categoryOn(TDate(day, month, year));
-    if (categ2 < 0)
-        categ2 = categoryOn(TDate(1, month, year));
-    result.categ2 = std::max(categ2, std::int32_t{0});
+    int category = categoryOnDate(account, day, month, year, employee);
+    if (category < 0)
+        category = categoryOnDate(account, 1, month, year, employee);
+    result.categ2 = category >= 0 ? account.categories[static_cast<std::size_t>(category)].categ2_id
+                                  : 0;
     return result;
 }
 
@@ -674,7 +829,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
     account.lastNum = 0;
     FillMonthTexts(account, tables);
     const int periodDay = tables.day != 0 ? tables.day : daysInMonth(tables.month, tables.year);
-    LoadAssignments(account, tables, periodDay);
+    const AssignmentsRead read = LoadAssignments(account, tables, periodDay);
     if ((ZLibrary::Instance().z_debug & 0x0e) != 0)
         for (std::size_t i = 0; i < account.assignments.size(); ++i) {
             const TAssignment& a = account.assignments[i];
@@ -686,7 +841,7 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
         zInfo(false, 0,
               "Неверные данные для работника\n%s- %s\n(card_id = %d emp_id = %d hw_n = %d  f = "
               "%d  ct->firm = %d)",
-              number, name, card, employee, 0, 0, tables.firmId);
+              number, name, card, employee, read.count, read.firm, tables.firmId);
         account.categories.clear();
         return false;
     }
@@ -708,10 +863,6 @@ bool loadEmployee(int employee, int card, const char* number, const char* name, 
 }
 
 namespace {
-
-const char* const NominativeMonths[12] = {"январь", "февраль", "март",     "апрель",
-                                          "май",    "июнь",    "июль",     "август",
-                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
 
 void FillEntry(double* entry, const TAssignment& a, bool withRates, int day)
 {
@@ -736,7 +887,7 @@ int monthAssignments(Z2VM& machine, TPersonalAccountContext& account, bool withR
     const bool keepLink = year >= 0;
     month = std::abs(month);
     year = std::abs(year);
-    const char* monthName = month >= 1 && month <= 12 ? NominativeMonths[month - 1] : "?";
+    const char* monthName = nominativeMonthName(month);
     const TCalcRow* row = account.currentRow();
     const int link = keepLink && row != nullptr && row->ndirM == 4 ? row->idMain : 0;
     const TDate first(1, month, year);

@@ -29,6 +29,36 @@ int assignmentOnDate(const TPersonalAccountContext& account, int day, int month,
 int findAssignmentById(const TPersonalAccountContext& account, int id, int month, int year);
 // The employee's assignment in effect at the calculation month's end (the first when none).
 const TAssignment* assignmentInEffect(const TPersonalAccountContext& account);
+// The employee's second-category record in force on the date (day 0 or less: the month's
+// last day), -1 when none.
+int categoryOnDate(const TPersonalAccountContext& account, int day, int month, int year,
+                   int employee);
+
+// A row's values as its assignment gives them. A row linked to an assignment (ndirM 4)
+// takes the linked assignment's value; a row not linked its own value when it is not 0,
+// else the month-end assignment's. With fromAssignment set the value is the month-end
+// assignment's whatever the row. The loader fills the empty fields of a row with them, so
+// that a row of a part of the month is paid and booked as that part's assignment says.
+int rowMainPay(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowStatus(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowRegime(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowPaySystem(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowCategory(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+// The second category of the month's end, else the row's.
+int rowCategory2(const TPersonalAccountContext& account, const TCalcRow& row);
+// A linked row whose assignment is gone takes the calculation table's department.
+int rowDept(const TPersonalAccountContext& account, const TCalcTableContext& tables,
+            const TCalcRow& row, bool fromAssignment);
+int rowTheme(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowCustomer(const TPersonalAccountContext& account, const TCalcRow& row, bool fromAssignment);
+int rowFinSource(const TPersonalAccountContext& account, const TCalcRow& row,
+                 bool fromAssignment);
+// The row's account codes unless they are the payroll account's (ZRP_ACCOUNT), else the
+// assignment's; a linked row takes its assignment's. Each target holds 34 bytes.
+void rowAccountCodes(const TPersonalAccountContext& account, const TCalcRow& row, char* acc,
+                     char* sub, bool fromAssignment);
+// Stores the regime in the current row's linked assignment, else in the month-end one.
+void setRowRegime(TPersonalAccountContext& account, int regime);
 // The pay type is the main pay type of one of the employee's assignments.
 bool isMainPayType(const TPersonalAccountContext& account, int pay);
 

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PayTypes.h"
 #include "PayrollContext.h"
+#include "TQuery.h"
 #include "ZLibrary.h"
 
 #include <tallyman/Z2VM.h>
@@ -69,9 +70,14 @@ double RunProgram(int number, const std::vector<std::uint8_t>& code, const char*
     return result;
 }
 
-TCalcRow EdgeRow(const TCalcTableContext& tables, const TAssignment* a, int month, int year)
+TCalcRow EdgeRow(const TPersonalAccountContext& account, const TCalcTableContext& tables,
+                 const TAssignment* a, int month, int year)
 {
     TCalcRow row;
+    const int category = categoryOnDate(account, 0, account.calcMonth, account.calcYear,
+                                        account.empId);
+    if (category >= 0)
+        row.cat2 = account.categories[static_cast<std::size_t>(category)].categ2_id;
     if (a != nullptr) {
         row.acc = a->acc_id;
         std::snprintf(row.accCode, sizeof row.accCode, "%s", a->Bal_Account);
@@ -96,6 +102,50 @@ TCalcRow EdgeRow(const TCalcTableContext& tables, const TAssignment* a, int mont
     return row;
 }
 
+// The assignment whose data an added row takes: the current row's linked one, else the one
+// in force at the calculation month's end; refused with the first one in its place.
+const TAssignment* AddedRowAssignment(TPersonalAccountContext& account,
+                                      const TCalcTableContext& tables, const TCalcRow* current,
+                                      bool edge)
+{
+    int index = -1;
+    if (current != nullptr && current->ndirM == 4 && !edge)
+        index = findAssignmentById(account, current->idMain, 0, 0);
+    else
+        index = assignmentOnDate(account, daysInMonth(tables.month, tables.year), tables.month,
+                                 tables.year, account.empId);
+    if (index < 0) {
+        account.vm->zRuntimeErrorF("добавитьВО: Да ведь работник еще не работал в месяце <%s "
+                                   "%dг.>",
+                                   nominativeMonthName(tables.month), tables.year);
+        for (std::size_t i = 0; i < account.assignments.size() && index < 0; ++i)
+            if (account.assignments[i].emp_id == account.empId)
+                index = static_cast<int>(i);
+    }
+    return index >= 0 ? &account.assignments[static_cast<std::size_t>(index)] : nullptr;
+}
+
+// The employee's benefit factor for a pay type in the calculation month, 1 without one: the
+// statement is made on the account's first added row and kept, bound to its fields.
+double BenefitOf(TPersonalAccountContext& account, int pay)
+{
+    std::unique_ptr<TQuery>& q = account.benefitStatement;
+    if (q != nullptr && (q->state() != zsql::StateReady || q->executionFailed()))
+        q.reset();
+    if (q == nullptr) {
+        q = std::make_unique<TQuery>("select Prc/100 from sl_lpay  where emp_id = :emp and "
+                                     "pay_id = :pay and d_from <= convert(datetime, :d2) and "
+                                     "d_to >= convert(datetime, :d1) ",
+                                     1, zsql::SmallResult);
+        q->bindParamByName(":emp", 4, 4, &account.empId);
+        q->bindParamByName(":pay", 4, 4, &account.benefitPay);
+        q->bindParamByName(":d1", 12, sizeof account.monthStartText, account.monthStartText);
+        q->bindParamByName(":d2", 12, sizeof account.monthEndText, account.monthEndText);
+    }
+    account.benefitPay = pay;
+    return q->ExecSQL() == 0 ? q->Asdouble(1) : 1.0;
+}
+
 }
 
 void startEmployeeCalc()
@@ -111,7 +161,7 @@ void startEmployeeCalc()
     if (!account.accountsLoaded)
         loadEmployeeAccounts(false);
     account.accountsLoaded = false;
-    dumpTable("начало расчета");
+    dumpTable();
 }
 
 void loadEmployeeAccounts(bool withoutMonthRows)
@@ -135,11 +185,14 @@ double computeRow(int index)
     if (index < 0 || index >= static_cast<int>(account.rows.size()))
         return 0;
     TCalcRow& row = account.rows[static_cast<std::size_t>(index)];
-    if (row.computed != 0)
+    if (row.computed != 0) {
+        dumpTable(0, index);
         return row.s;
+    }
     if (std::fabs(row.benefit) < 1e-12) {
         row.s = 0;
         row.computed = 1;
+        dumpTable(1, index);
         return 0;
     }
     const int callerNum = account.validCurrent() ? account.currentRow()->num : -1;
@@ -159,6 +212,12 @@ double computeRow(int index)
     stack.nums[stack.depth] = rowNum;
     const TPayType& type = payTypeProgram(tables, program);
     const std::vector<std::uint8_t> code = type.code;
+    if (Dumping()) {
+        // Pay types are read without a project name ("."), so the tail names none.
+        char tail[32];
+        std::snprintf(tail, sizeof tail, " (crc = %d)", static_cast<int>(type.crc));
+        dumpTable(2, index, 0, tail);
+    }
     const double result = RunProgram(cpay, code, nullptr);
     const int caller = account.findNum(callerNum);
     if (caller >= 0) {
@@ -173,6 +232,7 @@ double computeRow(int index)
     }
     const int own = account.findNum(rowNum);
     if (own < 0) {
+        dumpTable(4, rowNum);
         zInfo(false, 0, "Расчет строки (относ. номер %d код_ВО %d) привел к ее исчезновению\n",
               index, cpay);
         return 0;
@@ -186,6 +246,7 @@ double computeRow(int index)
         done.s = 0;
     }
     done.s = RoundSum(done.s * done.benefit);
+    dumpTable(3, own);
     return done.s;
 }
 
@@ -261,14 +322,22 @@ void resetCalculation()
         }
     std::erase_if(account.rows,
                   [](const TCalcRow& row) { return row.frozen == 0 && row.generatedBy != 0; });
-    account.recalcRows.clear();
-    account.baseRows.clear();
-    if (account.phase == 0)
+    if (account.phase == 1) {
+        // Inside a recalculated month only that month's differences go: those of the months
+        // recalculated before it stay for the run.
+        const int month = Tables()->calcMonth();
+        std::erase_if(account.recalcRows, [&](const TCalcRow& row) { return row.cmr == month; });
+        if (account.recalcRows.empty())
+            account.recalcRows.shrink_to_fit();
+    } else {
+        account.recalcRows = {};
+        account.baseRows = {};
         account.reruns.clear();
+    }
     const int back = account.findNum(num);
     account.current = back >= 0 ? back : 0;
     deleteTraceRows(true, account.empId, Tables()->calcMonth(), 0);
-    dumpTable("СброситьРасчет");
+    dumpTable();
 }
 
 void resetCurrentPayType()
@@ -289,12 +358,19 @@ void resetCurrentPayType()
     const int num = row->num;
     const int calcMonth = Tables()->calcMonth();
     deleteTraceRows(false, account.empId, calcMonth, num);
-    for (const TCalcRow& r : account.rows)
-        if (r.generatedBy == num + 1)
-            deleteTraceRows(false, account.empId, calcMonth, r.num);
-    std::erase_if(account.rows, [&](const TCalcRow& r) { return r.generatedBy == num + 1; });
+    for (std::size_t i = 0; i < account.rows.size();) {
+        const TCalcRow& r = account.rows[i];
+        if (r.generatedBy != num + 1) {
+            ++i;
+            continue;
+        }
+        dumpTable(6, account.findNum(num), static_cast<int>(i));
+        dumpTable();
+        deleteTraceRows(false, account.empId, calcMonth, r.num);
+        account.rows.erase(account.rows.begin() + static_cast<std::ptrdiff_t>(i));
+    }
     account.current = std::max(account.findNum(num), 0);
-    dumpTable("СброситьРасчет_ВО");
+    dumpTable();
 }
 
 int addPayType(int month, int year, int code, double days, double hours, double percent,
@@ -327,17 +403,10 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     const TCalcRow* current = account.currentRow();
     if (current != nullptr && current->cpay == tables.empEndPay2 && tables.empEndPay2 != 0)
         return -1;
-    const TAssignment* a = nullptr;
-    if (current != nullptr && current->ndirM == 4 && !edge) {
-        const int i = findAssignmentById(account, current->idMain, 0, 0);
-        if (i >= 0)
-            a = &account.assignments[static_cast<std::size_t>(i)];
-    }
-    if (a == nullptr)
-        a = assignmentInEffect(account);
+    const TAssignment* a = AddedRowAssignment(account, tables, current, edge);
     TCalcRow row;
     if (edge || current == nullptr) {
-        row = EdgeRow(tables, a, month, year);
+        row = EdgeRow(account, tables, a, month, year);
         row.pay_ord = isStart ? 0 : 1000;
         if (!edge)
             row.t_pay = type.t_pay;
@@ -361,8 +430,12 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     row.computed = final != 0 ? 1 : 0;
     row.frozen = 0;
     row.benefit = 1;
+    // A row added while a past month is recalculated belongs to that month's recalculation.
+    if (account.phase == 1 && row.cmr == 0)
+        row.cmr = tables.calcMonth();
     row.num = ++account.lastNum;
     if (!edge) {
+        row.benefit = BenefitOf(account, code);
         row.t_pay = type.t_pay;
         row.w_zero = type.w_zero;
         row.acc = type.acc_id;
@@ -380,6 +453,12 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     }
     if (final != 0)
         ZeroRule(row);
+    if (std::fabs(row.benefit) < 1e-12) {
+        row.s = 0;
+        row.computed = 1;
+    } else if (row.computed != 0 && row.benefit != 1) {
+        row.s = RoundSum(row.s * row.benefit);
+    }
     for (int attr : {5, 6, 7, 8, 9, 10, 11})
         SetFieldEmpty(row, attr, false);
     int at;
@@ -390,6 +469,10 @@ int addPayType(int month, int year, int code, double days, double hours, double 
     else
         at = count == 0 ? 0 : account.current + 1;
     account.rows.insert(account.rows.begin() + at, row);
+    if (!edge && at > 0) {
+        dumpTable(5, at - 1, at);
+        dumpTable();
+    }
     return at;
 }
 
@@ -435,33 +518,86 @@ double runTableProgram(int pay, const char* argument)
 
 void calcTrace(const std::string& text)
 {
-    if (!Dumping())
-        return;
-    const int indent = std::min(std::max(Stack().depth, 0), 8) * 3;
-    zTrace("%*s%s %-.980s", indent, "", "", text.c_str());
+    dumpTable(-2, 0, 0, text.substr(0, 4090).c_str());
 }
 
-void dumpTable(const char* title)
+void dumpTable(int mode, int index, int other, const char* text)
 {
     if (!Dumping())
         return;
     const TPersonalAccountContext& account = *Account();
     const int indent = std::min(std::max(Stack().depth, 0), 8) * 3;
-    zTrace("%*s%s", indent, "", title);
-    for (std::size_t i = 0; i < account.rows.size(); ++i) {
-        const TCalcRow& r = account.rows[i];
+    // The recalculation of a past month marks its lines.
+    const bool recalculating = account.phase == 1 || account.phase == 3;
+    const char* prefix = recalculating ? "..ПР " : "";
+    const int more = indent + 10 + (recalculating ? 5 : 0);
+    const auto row = [&](int i) -> const TCalcRow* {
+        return i >= 0 && i < static_cast<int>(account.rows.size())
+                   ? &account.rows[static_cast<std::size_t>(i)]
+                   : nullptr;
+    };
+    static const TCalcRow None;
+    const TCalcRow& r = row(index) != nullptr ? *row(index) : None;
+    switch (mode) {
+    case -1:
+        break;
+    case 0:
+    case 1:
+        zTrace("%*s%s ind %3d num = %3d cpay =%4d s = %.13g  m = %2d y = %4d  %s", indent, "",
+               prefix, index, r.num, r.cpay, r.s, r.m, r.y,
+               mode == 0 ? "УЖЕ РАССЧИТАН" : "ПРОЦЕНТ ИЗМЕНЕНИЯ 0 (не рассчитываем)");
+        return;
+    case 2:
+    case 3:
+        zTrace("%*s%s%cind %3d num = %3d cpay =%4d s = %.13g  m = %2d y = %4d%s", indent, "",
+               prefix, mode == 2 ? ' ' : '_', index, r.num, r.cpay, r.s, r.m, r.y,
+               mode == 2 ? text : "");
+        return;
+    case 4:
+        zTrace("%*s%s удалилась строка с num = %3d", indent, "", prefix, index);
+        return;
+    case 5:
+    case -5: {
+        const TCalcRow& added = row(other) != nullptr ? *row(other) : None;
+        zTrace("%*s%s Добавить_ВО pay = %d m= %d y= %d s = %.13g pr = %d %s ind = %d pay = %d",
+               indent, "", prefix, added.cpay, added.m, added.y, added.s, added.computed,
+               mode == 5 ? "AFTER" : "BEFORE", index, r.cpay);
+        return;
+    }
+    case 6: {
+        const TCalcRow& removed = row(other) != nullptr ? *row(other) : None;
+        zTrace("%*s%s Удалить_ВО i = %d pay = %d сгенерированных ind = %d, pay = %d", indent, "",
+               prefix, other, removed.cpay, index, r.cpay);
+        return;
+    }
+    default:
+        zTrace("%*s%s %-.980s", indent, "", prefix, text);
+        return;
+    }
+    const auto dump = [&](int i, const TCalcRow& d, bool recalc) {
+        char tail[64];
+        if (recalc)
+            std::snprintf(tail, sizeof tail, "cmr = %d n1 = %d n2 = %d", d.cmr, d.n1, d.n2);
+        else
+            std::snprintf(tail, sizeof tail, "cmr = %d n1= %d n2 = %d trans_id= %d dept2_id= %d",
+                          d.cmr, d.n1, d.n2, d.trans_id, d.dept2_id);
         zTrace("%*s%c%s..ind%c%3d num = %3d  cpay =%4d s = %.13g  m = %2d y = %4d d = %3.0f h = "
                "%6.2f prc= %6.2f %02d.%02d.%d-%02d.%02d.%d\n%*s ndir = %3d rId =%9d  ndirM = %3d "
                "idMain =%9d tabel_id =%9d df =%5d\n%*s dept = %d theme = %d sfin = %d cust = %d "
-               "acc = %d stat = %d cat = %d cat2 = %d cmr = %d n1= %d n2 = %d trans_id= %d "
-               "dept2_id= %d",
-               indent, "", r.computed != 0 ? '\xD0' : '.', "", r.generatedBy != 0 ? 'G' : ' ',
-               static_cast<int>(i), r.num, r.cpay, r.s, r.m, r.y, r.d, r.h, r.prc, r.d_from[0],
-               r.d_from[1], r.d_from[2], r.d_to[0], r.d_to[1], r.d_to[2], indent + 10, "", r.ndir,
-               r.rId, r.ndirM, r.idMain, r.tabel_id, r.df, indent + 10, "", r.dept, r.theme,
-               r.sfin, r.cust, r.acc, r.stat, r.cat, r.cat2, r.cmr, r.n1, r.n2, r.trans_id,
-               r.dept2_id);
-    }
+               "acc = %d stat = %d cat = %d cat2 = %d %s",
+               indent, "", d.computed != 0 ? '\xD0' : '.', prefix, d.generatedBy != 0 ? 'G' : ' ',
+               i, d.num, d.cpay, d.s, d.m, d.y, d.d, d.h, d.prc, d.d_from[0], d.d_from[1],
+               d.d_from[2], d.d_to[0], d.d_to[1], d.d_to[2], more, "", d.ndir, d.rId, d.ndirM,
+               d.idMain, d.tabel_id, d.df, more, "", d.dept, d.theme, d.sfin, d.cust, d.acc, d.stat,
+               d.cat, d.cat2, tail);
+    };
+    for (std::size_t i = 0; i < account.rows.size(); ++i)
+        dump(static_cast<int>(i), account.rows[i], false);
+    if (index == 0 || account.recalcRows.empty())
+        return;
+    zTrace("%*s%sПерерасчет", indent, "", prefix);
+    for (std::size_t i = 0; i < account.recalcRows.size(); ++i)
+        dump(static_cast<int>(i), account.recalcRows[i], true);
 }
 
 }

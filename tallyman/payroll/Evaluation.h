@@ -23,8 +23,12 @@ void setRowResult(int index, int month, int year, double days, double hours, dou
                   double sum, bool final);
 // Runs a program of the calculation table outside any row (the run's start and end).
 double runTableProgram(int pay, const char* argument);
-// The table dump of debug flag 2, and a free line of it.
-void dumpTable(const char* title);
+// The table dump of debug flag 2. Mode -1 writes the whole table (with `index` not 0 the
+// recalculation rows after it); the other modes one line about row `index`: 0 computed
+// already, 1 not computed for a benefit of 0, 2 and 3 before and after its program (`text`
+// the tail), 4 row number `index` vanished, 5 row `other` added after it, 6 row `other`
+// removed with the rows it added, -2 a free text.
+void dumpTable(int mode = -1, int index = 0, int other = 0, const char* text = "");
 void calcTrace(const std::string& text);
 
 }

@@ -525,7 +525,7 @@ double sumOverMonths(const SumRequest& q)
             if (!matches(row.cpay, groupMonth) || month < w || month > a)
                 continue;
         }
-        if (q.letter == 's' && account.rows[i].computed == 0)
+        if (q.letter == 's')
             computeRow(static_cast<int>(i));
         if (i >= account.rows.size())
             break;

@@ -8,10 +8,13 @@
 #include <tallyman/TZCompiler.h>
 #include <tallyman/Z2VM.h>
 
+#include <folders/Folders.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace zpay {
 namespace {
@@ -34,7 +37,11 @@ void WriteListing(int id, const std::vector<std::uint8_t>& code)
     char name[32];
     std::snprintf(name, sizeof name, ">z/p%03d.a", id);
     const std::string path = expandPathName(name, false);
-    std::FILE* file = std::fopen(path.c_str(), "w");
+    // The listings' folder of the document folder is made with the first of them.
+    const std::filesystem::path listing(folders::ToOsPath(path));
+    std::error_code error;
+    std::filesystem::create_directories(listing.parent_path(), error);
+    std::FILE* file = std::fopen(listing.c_str(), "w");
     if (file == nullptr) {
         zInfo(false, 0, "Невозможно создать файл %s", path.c_str());
         return;

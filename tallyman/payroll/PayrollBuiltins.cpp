@@ -340,34 +340,30 @@ double DismissalDate(Z2VM& machine)
     return 0;
 }
 
-const TAssignment* InEffect(Z2VM& machine)
+// The values of the assignment in effect for the current row (a row not linked, or none:
+// the month-end assignment's).
+const TCalcRow& RowOrNone(const TPersonalAccountContext& account)
+{
+    static const TCalcRow None;
+    return account.validCurrent() ? account.rows[static_cast<std::size_t>(account.current)]
+                                  : None;
+}
+template <int (*Value)(const TPersonalAccountContext&, const TCalcRow&, bool)>
+double CurrentRowValue(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
-        return nullptr;
-    return assignmentInEffect(*Account());
+        return 0;
+    const TPersonalAccountContext& account = *Account();
+    return account.assignments.empty() ? 0 : Value(account, RowOrNone(account), false);
 }
-double EmployeeStatus(Z2VM& machine)
-{
-    const TAssignment* a = InEffect(machine);
-    return a != nullptr ? a->empstat_id : 0;
-}
-double PaySystem(Z2VM& machine)
-{
-    const TAssignment* a = InEffect(machine);
-    return a != nullptr ? a->Syspay_id : 0;
-}
-double WorkRegime(Z2VM& machine)
-{
-    const TAssignment* a = InEffect(machine);
-    return a != nullptr ? a->Regim_id : 0;
-}
+constexpr auto EmployeeStatus = CurrentRowValue<&rowStatus>;
+constexpr auto PaySystem = CurrentRowValue<&rowPaySystem>;
+constexpr auto WorkRegime = CurrentRowValue<&rowRegime>;
 double SetWorkRegime(Z2VM& machine)
 {
     if (!Have(machine, Needs::Account))
         return 0;
-    const int regime = machine.popNum();
-    if (auto* a = const_cast<TAssignment*>(assignmentInEffect(*Account())))
-        a->Regim_id = regime;
+    setRowRegime(*Account(), machine.popNum());
     return 0;
 }
 double MainPayType(Z2VM& machine)
@@ -379,8 +375,8 @@ double MainPayType(Z2VM& machine)
         machine.zRuntimeError("Неверное количество аргументов при вызове функции ОсновнойВО(...)");
     if (args.size() == 1 && Tables() != nullptr)
         return paySystemPay(*Tables(), static_cast<int>(args[0].number));
-    const TAssignment* a = assignmentInEffect(*Account());
-    return a != nullptr ? a->Pay_id : 0;
+    const TPersonalAccountContext& account = *Account();
+    return account.assignments.empty() ? 0 : rowMainPay(account, RowOrNone(account), false);
 }
 
 // Reference data.

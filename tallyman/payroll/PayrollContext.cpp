@@ -88,7 +88,9 @@ TPersonalAccountContext* Account()
 
 std::unique_ptr<TCalcTableContext> MakeTables(const ZCalcPeriod& period)
 {
+    static std::uint64_t contexts = 0;
     auto context = std::make_unique<TCalcTableContext>();
+    context->identity = ++contexts;
     context->deptId = period.department;
     context->firmId = period.value7;
     context->empId = period.employee;

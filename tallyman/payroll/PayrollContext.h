@@ -125,6 +125,9 @@ struct TRerun
 
 struct TCalcTableContext
 {
+    // Tells this context from every other of the process, also one made later at the same
+    // address: what is cached for a context is cached under it.
+    std::uint64_t identity = 0;
     std::vector<TPayType> payTypes;   // slot 0: the default program
     std::vector<TPayTable> payTables;
     std::vector<TPlanTime> planTimes;

@@ -347,10 +347,10 @@ bool calculateEmployee()
         addPayType(tables.month, tables.year, tables.empEndPay1, 0, 0, 0, 0, 0);
         account.current = 0;
         zTrace("ВМЕСТЕ с сохранёнными в БД");
-        dumpTable("ВМЕСТЕ с сохранёнными в БД");
+        dumpTable();
     }
     computeAllRows();
-    dumpTable("перед записью");
+    dumpTable(-1, 1);
     const bool saved = SaveToDB();
     ClosingPay();
     return saved;

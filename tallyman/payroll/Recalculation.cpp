@@ -559,12 +559,6 @@ void DropSpentRecalcRows(TPersonalAccountContext& account)
     });
 }
 
-// The month's own department: that of the assignment in force at its end.
-int MonthDepartment(const TPersonalAccountContext& account, const TCalcTableContext& tables)
-{
-    const TAssignment* a = assignmentInEffect(account);
-    return a != nullptr && a->dept_id != 0 ? a->dept_id : tables.deptId;
-}
 
 // Recomputes one month; false when its time changes could not be placed.
 bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& tables, int monthIndex,
@@ -579,7 +573,8 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
     tables.day = 0;
     DropRecalcRows(account, monthIndex, monthIndex + 1);
     LoadPastMonthRows(account, tables, monthIndex);
-    const int monthDept = MonthDepartment(account, tables);
+    // The month's own department: that of the assignment in force at its end.
+    const int monthDept = rowDept(account, tables, TCalcRow{}, true);
     tables.deptId = monthDept;
     if (account.rows.empty()) {
         calcTrace(" А считать то нечего");
@@ -589,7 +584,7 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
                      YearOfIndex(calcMonth), month, year));
     if (firstPass)
         RerunTimeFromLic(account, tables, monthIndex, list);
-    dumpTable("перерасчет");
+    dumpTable();
     if (compensateTime(month, year, switches.assignmentCheck, list) != 0) {
         const std::string text = Format("неверные изменения дней или часов в %02d.%d\nПерерасчет "
                                         "игнорируется",
@@ -598,7 +593,7 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
         zInfo(false, 0, "%s- %s\n%s", account.tabN, account.fullName, text.c_str());
         return false;
     }
-    dumpTable("после компенсации времени");
+    dumpTable();
     computeAllRows();
     if (!account.rows.empty() && tables.empEndPay2 != 0) {
         account.phase = 3;
@@ -616,7 +611,7 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
         if ((row.ndirM == 97 || row.ndirM == 98 || row.ndirM == 99) && row.idMain == 0)
             row.ndirM = 0;
     calcTrace(".. расчетная таблица перед компенсацией");
-    dumpTable(".. расчетная таблица перед компенсацией");
+    dumpTable();
     CompareWithSaved(account, tables, monthIndex);
     AssignDepartments(account, monthDept, runDept, calcMonth, allToRun);
     const std::size_t count = account.rows.size();
@@ -639,7 +634,7 @@ bool RecalculateMonth(TPersonalAccountContext& account, TCalcTableContext& table
         account.rows.push_back(second);
     }
     calcTrace(".. расчетная таблица после компенсации");
-    dumpTable(".. расчетная таблица после компенсации");
+    dumpTable();
     calcTrace(Format(".. вставить в pp  pp_n = %d", static_cast<int>(account.recalcRows.size())));
     MergeIntoRecalcRows(account, switches.anyRecord);
     calcTrace(Format(".. после вставки pp_n = %d", static_cast<int>(account.recalcRows.size())));
@@ -911,7 +906,7 @@ int compensateTime(int month, int year, bool assignmentCheck, std::vector<TRerun
             calcTrace(Format(".. Не получается компенсировать время. Осталось %3.0f дней %5.2f "
                              "часов",
                              days, hours));
-            dumpTable("компенсация");
+            dumpTable();
             return -1;
         }
     }

@@ -28,10 +28,6 @@ namespace {
 
 using namespace zbuiltin;
 
-const char* const NominativeMonths[12] = {"январь", "февраль", "март",     "апрель",
-                                          "май",    "июнь",    "июль",     "август",
-                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
-
 void DateText(char (&text)[12], int day, int month, int year)
 {
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
@@ -480,7 +476,7 @@ std::vector<Deduction> CollectDeductions(Z2VM& machine, int person, int firm, in
                 zInfo(false, 0,
                       "Слишком много изменений вычетов у работника (card = %d) в месяце <%s "
                       "%dг.>\nУвеличьте размерность массива",
-                      person, NominativeMonths[m - 1], year);
+                      person, nominativeMonthName(m), year);
                 break;
             }
             entries.push_back({m, r.type, r.amount, 1, r.employee});

@@ -19,30 +19,32 @@
 namespace zpay {
 namespace {
 
-const char* const GenitiveMonths[12] = {"января", "февраля", "марта",    "апреля",
-                                        "мая",    "июня",    "июля",     "августа",
-                                        "сентября", "октября", "ноября", "декабря"};
-
-const char* Genitive(int month)
+// The values an assignment keeps once asked: its regional coefficient and the ids of the
+// three regimes named by attributes 150 to 152.
+struct AssignmentExtras
 {
-    return month >= 1 && month <= 12 ? GenitiveMonths[month - 1] : "?";
-}
+    double regional = -1;
+    int regimes[3] = {-1, -1, -1};
+};
 
-// The pay systems and external codes, keyed by their context: a new context starts empty.
+// The pay systems, external codes and assignments' values of one calculation-table
+// context, kept under its identity: a new context, even one at the address of the last,
+// starts empty.
 struct Caches
 {
-    const TCalcTableContext* owner = nullptr;
+    std::uint64_t owner = 0;
     std::vector<TPaySystem> paySystems;
     std::vector<std::array<std::int32_t, 6>> extPayCodes;
     bool extLoaded = false;
+    std::map<int, AssignmentExtras> extras;   // by assignment id
 };
 Caches g_caches;
 
 Caches& CachesOf(const TCalcTableContext& context)
 {
-    if (g_caches.owner != &context) {
+    if (g_caches.owner != context.identity) {
         g_caches = Caches{};
-        g_caches.owner = &context;
+        g_caches.owner = context.identity;
     }
     return g_caches;
 }
@@ -86,12 +88,6 @@ int RegimeByName(const char* name)
     return id;
 }
 
-struct AssignmentExtras
-{
-    double regional = -1;
-    int regimes[3] = {-1, -1, -1};
-};
-std::map<std::pair<const void*, int>, AssignmentExtras> g_extras;
 
 double RegimeAttribute(Z2VM& machine, int emp, int regime, int attr, int day, int month,
                        int year, bool quiet)
@@ -142,7 +138,7 @@ const TAssignment* AssignmentOn(Z2VM& machine, int emp, int day, int month, int 
     if (index < 0) {
         if (!quiet)
             machine.zRuntimeErrorF("нет назначений у работника(emp = %d) на %d %s %d", emp, day,
-                                   Genitive(month), year);
+                                   genitiveMonthName(month), year);
         return nullptr;
     }
     return &account.assignments[static_cast<std::size_t>(index)];
@@ -153,7 +149,6 @@ const TAssignment* AssignmentOn(Z2VM& machine, int emp, int day, int month, int 
 void clearReferenceCaches()
 {
     g_caches = Caches{};
-    g_extras.clear();
 }
 
 const TPlanTime& planTimeEntry(TCalcTableContext& context, int regime, int month, int year,
@@ -340,7 +335,7 @@ double valueOf(Z2VM& machine, int emp, int kind, int attr, int day, int month, i
     const TAssignment* a = AssignmentOn(machine, emp, day, month, year, quiet);
     if (a == nullptr)
         return -1;
-    AssignmentExtras& extras = g_extras[{Tables(), a->id}];
+    AssignmentExtras& extras = CachesOf(*Tables()).extras[a->id];
     switch (attr) {
     case 101: return a->id;
     case 102: return a->wage_n;
@@ -368,7 +363,27 @@ double valueOf(Z2VM& machine, int emp, int kind, int attr, int day, int month, i
         if (extras.regional < 0)
             extras.regional = std::fabs(RegionalCoefficient(emp));
         return extras.regional;
+    case 118: {
+        const int category = categoryOnDate(account, day <= 0 ? 1 : day, month, year, emp);
+        if (category >= 0)
+            return account.categories[static_cast<std::size_t>(category)].categ2_id;
+        if (!quiet)
+            machine.zRuntimeErrorF("нет настраиваемой аналитики2 у работника(emp = %d) на %d %s "
+                                   "%d",
+                                   emp, day, genitiveMonthName(month), year);
+        return 0;
+    }
     case 140: return -2;
+    case 141: {
+        // The salary of the last rank entry of the month that starts on or before the day.
+        std::vector<double> ranks;
+        const int count = monthRanks(ranks);
+        double salary = 0;
+        for (int entry = 0; entry < count; ++entry)
+            if (entry == 0 || ranks[static_cast<std::size_t>(entry) * 3] <= day)
+                salary = ranks[static_cast<std::size_t>(entry) * 3 + 1];
+        return salary;
+    }
     case 150:
     case 151:
     case 152: {

@@ -220,6 +220,24 @@ void FillInsertRow(InsertBinds& b, const TCalcRow& w)
     std::snprintf(b.subCode, sizeof b.subCode, "%s", w.subCode);
 }
 
+// The save's dump of rows: those of kind 4 and the dropped ones are left out.
+void DumpRows(const std::vector<TCalcRow>& rows)
+{
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const TCalcRow& r = rows[i];
+        if (r.t_pay == 4 || !Live(r))
+            continue;
+        zTrace("...ind %3d num = %3d  cpay =%4d s = %.13g  m = %2d y = %4d d = %3.0f h = %6.2f "
+               "%02d.%02d.%d-%02d.%02d.%d\n%*s ndir = %3d rId =%9d  ndirM = %3d idMain =%9d "
+               "tabel_id =%9d df =%5d\n%*s dept = %d theme = %d sfin = %d cust = %d acc = %d "
+               "stat = %d cat = %d cat2 = %d cmr = %d n1= %d n2 = %d",
+               static_cast<int>(i), r.num, r.cpay, r.s, r.m, r.y, r.d, r.h, r.d_from[0],
+               r.d_from[1], r.d_from[2], r.d_to[0], r.d_to[1], r.d_to[2], 10, "", r.ndir, r.rId,
+               r.ndirM, r.idMain, r.tabel_id, r.df, 10, "", r.dept, r.theme, r.sfin, r.cust,
+               r.acc, r.stat, r.cat, r.cat2, r.cmr, r.n1, r.n2);
+    }
+}
+
 }
 
 std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
@@ -259,6 +277,20 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
         take(row);
     if (account.deleteMode == 0)
         saved.clear();
+    const std::int32_t flags = ZLibrary::Instance().z_debug;
+    const bool tracingAll = (flags & 0x4f) == 0x4f;
+    const bool differs = list.size() != account.rows.size();
+    const bool tracing = tracingAll || (flags != 0 && differs);
+    if (tracing) {
+        zTrace("SaveToDB: pn_n = %d  ps_n = %d", static_cast<int>(list.size()),
+               static_cast<int>(saved.size()));
+        DumpRows(list);
+    }
+    if (tracingAll) {
+        zTrace("SaveToDB: OK SaveToCalcStr ps_n = %d", static_cast<int>(saved.size()));
+        DumpRows(saved);
+    }
+    const std::size_t savedCount = saved.size();
 
     for (TCalcRow s : saved) {
         if (account.deleteMode == 3 && s.t_pay != 2
@@ -306,6 +338,8 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
     for (TCalcRow& w : list)
         if (!Live(w) && (!Zero(w.s, 0.0099) || !Zero(w.d, 0.0099) || !Zero(w.h, 0.0099)))
             w.m = -w.m;
+    if (tracingAll)
+        zTrace("SaveToDB: 2 pn_n = %d", static_cast<int>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i)
         for (std::size_t j = i + 1; j < list.size(); ++j) {
             TCalcRow& a = list[i];
@@ -334,6 +368,13 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
         if (Live(w) && w.t_pay != 4)
             written.push_back(w);
     }
+    if (tracing || (flags != 0 && savedCount != 0)) {
+        zTrace("SaveToDB: write db wr_n = %d  pn_n = %d  ps_n = %d",
+               static_cast<int>(written.size()), static_cast<int>(list.size()),
+               static_cast<int>(savedCount));
+        if (savedCount != 0)
+            DumpRows(written);
+    }
     return written;
 }
 
@@ -343,12 +384,7 @@ bool SaveToDB()
     const TCalcTableContext& tables = *Tables();
     std::vector<TCalcRow> saved = savedRowsOfMonth(account.empId, tables.firmId,
                                                    tables.calcMonth(), true);
-    const std::size_t savedCount = saved.size();
     const std::vector<TCalcRow> written = nettedRows(account, tables, std::move(saved));
-    if ((ZLibrary::Instance().z_debug & 0x4f) == 0x4f || savedCount != 0)
-        zTrace("SaveToDB: write db wr_n = %d  pn_n = %d  ps_n = %d",
-               static_cast<int>(written.size()), static_cast<int>(account.rows.size()),
-               static_cast<int>(savedCount));
     if (written.empty())
         return true;
     // The month's delete the run held back goes in the insert when the rows fit one

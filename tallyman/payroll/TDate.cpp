@@ -160,3 +160,19 @@ TDate subPeriod(TDate date, const TDatePeriod& period)
         date.day = length;
     return date;
 }
+
+const char* nominativeMonthName(std::int32_t month)
+{
+    static const char* const Names[12] = {"январь", "февраль", "март",     "апрель",
+                                          "май",    "июнь",    "июль",     "август",
+                                          "сентябрь", "октябрь", "ноябрь", "декабрь"};
+    return month >= 1 && month <= 12 ? Names[month - 1] : "?";
+}
+
+const char* genitiveMonthName(std::int32_t month)
+{
+    static const char* const Names[12] = {"января", "февраля", "марта",    "апреля",
+                                          "мая",    "июня",    "июля",     "августа",
+                                          "сентября", "октября", "ноября", "декабря"};
+    return month >= 1 && month <= 12 ? Names[month - 1] : "?";
+}

@@ -41,3 +41,8 @@ TDate addDays(TDate date, std::int32_t days);
 TDate subDays(TDate date, std::int32_t days);
 TDate addPeriod(TDate date, const TDatePeriod& period);
 TDate subPeriod(TDate date, const TDatePeriod& period);
+
+// The month's name as messages write it: "январь" (nominative), "января" (genitive); "?"
+// outside 1..12.
+const char* nominativeMonthName(std::int32_t month);
+const char* genitiveMonthName(std::int32_t month);

@@ -12,6 +12,7 @@
 #include "PersonalAccounts.h"
 #include "SaveRows.h"
 #include "Sessions.h"
+#include "SupportServices.h"
 #include "TSessionCache.h"
 
 #include <tallyman/TallymanExports.h>
@@ -24,7 +25,9 @@
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <folders/Folders.h>
 #include <text/Cp1251.h>
+#include <text/Format.h>
 #include <ui/MessageBox.h>
 
 #include <QDir>
@@ -38,6 +41,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <thread>
@@ -2173,6 +2177,448 @@ TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
                                          perEmployee + "GROUP BY emp_id) t"),
               whole)
         << "the two before him whole, nothing of the third";
+}
+
+
+// The employee moved on 16 May to another department, regime and pay system (107, see
+// payroll-transfer.sql); the second half's pay type 4 is salaried as pay type 1.
+class Transfer : public PayrollPrograms
+{
+protected:
+    void SetUp() override
+    {
+        PayrollPrograms::SetUp();
+        Sql(ReadSql(ZTEST_PAYROLL_TRANSFER));
+        StoreProgram(4, ztest::PayrollPrograms[0][1]);
+    }
+    // "pay dept sum days assignment status category category2 account" per row of May.
+    std::string MayRows(int employee = 107)
+    {
+        return Value("SELECT string_agg(pay_id || ' ' || dept_id || ' ' || summa || ' ' || days "
+                     "|| ' ' || trans_id || ' ' || status_id || ' ' || categ_id || ' ' || "
+                     "categ2_id || ' ' || acc || '.' || sub, E'\\n' ORDER BY pay_id, dept_id) "
+                     "FROM dbo.sl_lic WHERE cmonth = 24293 AND emp_id = "
+                     + std::to_string(employee));
+    }
+    void Constant(const char* name, const char* value)
+    {
+        Sql(std::string("DELETE FROM dbo.hr_setup WHERE name = '") + name + "'");
+        if (value != nullptr)
+            Sql(std::string("INSERT INTO dbo.hr_setup (name, firm_id, arm, table_name, value, "
+                            "d_from, d_to) VALUES ('")
+                + name + "', 1, 'HR', 'HR', '" + value + "', '2024-01-01', '2024-12-31')");
+    }
+};
+
+// By hand. The 1st to the 15th: the first assignment's wage 46000 x 11 days / 23 planned
+// days of the five-day week = 22000.00, booked to the shop (10) with its status and
+// category 1; the 16th to the 31st: 54000 x 14 / 27 planned days of the six-day week =
+// 28000.00, booked to the store (30) with status and category 2. The firm's payment 1000
+// and the tax, 13 % of 51000 = 6630, have no assignment of their own: the month-end one's.
+// Every row takes the second category of the month's end, 6. The accruals carry their pay
+// type's account 20.01 unless it is the payroll account (ZRP_ACCOUNT), in which case they
+// carry their own assignment's: the first half 20.01, the rest 26.02. Without a point the
+// constant keeps the sub-account read before it (01, from the case before), so "20" names
+// 20.01 again.
+TEST_F(Transfer, EachHalfOfTheMonthIsPaidAndBookedAsItsAssignmentSays)
+{
+    struct Case
+    {
+        const char* account;   // ZRP_ACCOUNT, or none (70)
+        const char* rows;
+    };
+    const Case cases[] = {
+        {nullptr,
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 20.01\n"
+         "4 30 28000.00 14.000 702 2 2 6 20.01\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"20.01",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 26.02\n"
+         "4 30 28000.00 14.000 702 2 2 6 26.02\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"20",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 26.02\n"
+         "4 30 28000.00 14.000 702 2 2 6 26.02\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+        {"70",
+         "1 10 22000.00 11.000 701 1 1 6 20.01\n"
+         "3 30 1000.00 0.000 702 2 2 6 20.01\n"
+         "4 30 28000.00 14.000 702 2 2 6 20.01\n"
+         "5 30 6630.00 0.000 702 2 2 6 68.01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.account != nullptr ? c.account : "none");
+        Constant("ZRP_ACCOUNT", c.account);
+        Calc("-3 107 0 0 5 2024 + 1");
+        EXPECT_EQ(MayRows(), c.rows) << Shown();
+    }
+}
+
+// The built-ins of the assignment read the current row's: the first half's row (1) its
+// regime 1, status 1, pay system 1 and main pay type 1; the second half's (2) and the
+// firm's payment, which is linked to no assignment (3), the month-end one's 2, 2, 2 and 4.
+// A regime set on the first half's row goes to its assignment, not to the month-end one.
+TEST_F(Transfer, TheAssignmentsBuiltinsReadTheCurrentRowsAssignment)
+{
+    const std::string shown = RunZ(
+        "{ number i; LoadPC(); LoadEmp(107, 1);"
+        "  i = 1; while (i <= 3) { setТекВО(i); z_debug(\"row %g: %g %g %g %g\", i, "
+        "РежимРаботы(), СтатусРаботника(), СистемаОплаты(), ОсновнойВО()); i = i + 1; }"
+        "  setТекВО(1); setРежимРаботы(9);"
+        "  z_debug(\"regimes %g %g\", __ПолучитьЗначение(1, 109, 1, 5, 2024, 0), "
+        "__ПолучитьЗначение(1, 109, 20, 5, 2024, 0));"
+        "  UnLoadPC(); }");
+    ztest::ExpectShown(shown, {"row 1: 1 1 1 1", "row 2: 2 2 2 4", "row 3: 2 2 2 4",
+                               "regimes 9 2"});
+}
+
+// The second category of a date (attribute 118): 5 until the 15th, 6 from the 16th; none
+// for the first employee, reported unless the month is negative; the rank salary (141) is 0
+// without a word while no rank salaries are kept. Zeros are shown plus 10.
+TEST_F(Transfer, TheSecondCategoryAndTheRankSalaryOfADate)
+{
+    const std::string shown = RunZ(
+        "{ LoadPC(); LoadEmp(107, 1);"
+        "  z_debug(\"categories %g %g\", __ПолучитьЗначение(1, 118, 10, 5, 2024, 0), "
+        "__ПолучитьЗначение(1, 118, 20, 5, 2024, 0));"
+        "  z_debug(\"rank %g\", __ПолучитьЗначение(1, 141, 10, 5, 2024, 0) + 10);"
+        "  LoadEmp(101, 1);"
+        "  z_debug(\"quiet %g\", __ПолучитьЗначение(1, 118, 10, -5, 2024, 0) + 10);"
+        "  z_debug(\"none %g\", __ПолучитьЗначение(1, 118, 10, 5, 2024, 0) + 10);"
+        "  UnLoadPC(); }");
+    ztest::ExpectShown(shown, {"categories 5 6", "rank 10", "quiet 10",
+                               "нет настраиваемой аналитики2 у работника(emp = 101) на 10 мая "
+                               "2024",
+                               "none 10"});
+    EXPECT_EQ(shown.find("неверный атрибут"), std::string::npos) << shown;
+}
+
+// Run modes (ZRP_RUNMODE_??) on the first employee's May with, beside his 23 days of salary
+// without a sum (A), a salary row of 5000 (B) and one of April (days 5, no sum, A') beside
+// April's 2000 (B'), and a time-sheet payment of 300 beside the firm's 1000. By hand: A
+// 30000 x 23 / 23 = 30000, A' 30000 x 5 / 22 April days = 6818.18. A zero-sum row is
+// dropped where a row of its pay type and month carries a sum (modes 1, 3, 5, 7, but 5 and 7
+// only in May); a row of another source (the firm's payment) where a time-sheet row of its
+// pay type and month carries one (modes 2, 3, 6, 7). Mode 4 drops nothing; 9 is refused
+// and counts as 0.
+TEST_F(PayrollRun, TheRunModeDropsTheRowsItNames)
+{
+    Sql("INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, summa, "
+        "n_dirm, id_main) VALUES (101, 24293, 1, 2024, 5, 0, 0, 0, 5000, 0, 0), "
+        "(101, 24293, 1, 2024, 4, 5, 40, 0, 0, 0, 0), (101, 24293, 1, 2024, 4, 0, 0, 0, 2000, 0, "
+        "0), (101, 24293, 3, 2024, 5, 0, 0, 0, 300, 0, 0)");
+    struct Case
+    {
+        const char* mode;
+        const char* may;     // salary of May, of April and the payment
+        const char* shown;   // or ""
+    };
+    const char* const all = "4 1: 8818.18\n5 1: 35000.00\n5 3: 1300.00";
+    const Case cases[] = {
+        {"0", all, ""},
+        {"1", "4 1: 2000.00\n5 1: 5000.00\n5 3: 1300.00", ""},
+        {"2", "4 1: 8818.18\n5 1: 35000.00\n5 3: 300.00", ""},
+        {"3", "4 1: 2000.00\n5 1: 5000.00\n5 3: 300.00", ""},
+        {"4", all, ""},
+        {"5", "4 1: 8818.18\n5 1: 5000.00\n5 3: 1300.00", ""},
+        {"6", "4 1: 8818.18\n5 1: 35000.00\n5 3: 300.00", ""},
+        {"7", "4 1: 8818.18\n5 1: 5000.00\n5 3: 300.00", ""},
+        {"9", all,
+         "Неверно указан режим расчета ss = <9> (константа sl_RunMode_?" "?)\nПринимается равным "
+         "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        // "?" "?" keeps the two question marks from reading as a trigraph.
+        Sql(std::string("DELETE FROM dbo.hr_setup WHERE name = 'ZRP_RUNMODE_?" "?'; INSERT INTO "
+                        "dbo.hr_setup (name, firm_id, arm, table_name, value, d_from, d_to) "
+                        "VALUES ('ZRP_RUNMODE_?" "?', 1, 'HR', 'HR', '")
+            + c.mode + "', '2024-01-01', '2024-12-31')");
+        Shown();
+        Calc("-3 101 0 0 5 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_EQ(Value("SELECT string_agg(tmonth || ' ' || pay_id || ': ' || s, E'\\n' ORDER BY "
+                        "tmonth, pay_id) FROM (SELECT tmonth, pay_id, sum(summa) AS s FROM "
+                        "dbo.sl_lic WHERE emp_id = 101 AND pay_id IN (1, 3) GROUP BY tmonth, "
+                        "pay_id) t"),
+                  c.may)
+            << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
+}
+
+// A row a program adds takes the employee's benefit for its pay type: the second employee
+// is paid half of pay type 3 and nothing of pay type 7. By hand, May: salary 20000 x 16 / 23
+// = 13913.04, the firm's payment 1000 x 0.5 = 500; the start row's program adds 600 of pay
+// type 3, paid 300 whether it is final or computed later, so that pay type 3 makes 800 and
+// the tax 13 % of 14713.04 = 1913; the 600 of pay type 7 are paid 0 and the tax stays 13 %
+// of 14413.04 = 1874.
+TEST_F(PayrollRun, AnAddedRowTakesTheEmployeesBenefit)
+{
+    Sql("INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES (102, 7, 0, "
+        "'2024-01-01', '2024-12-31')");
+    StoreProgram(7, "{ return Сумма_ВО(); }");
+    struct Case
+    {
+        int pay, final;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {3, 0, "102 24293 1: 13913.04 16.000\n102 24293 3: 800.00 0.000\n"
+               "102 24293 5: 1913.00 0.000"},
+        {3, 1, "102 24293 1: 13913.04 16.000\n102 24293 3: 800.00 0.000\n"
+               "102 24293 5: 1913.00 0.000"},
+        {7, 0, "102 24293 1: 13913.04 16.000\n102 24293 3: 500.00 0.000\n"
+               "102 24293 5: 1874.00 0.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pay) + " " + std::to_string(c.final));
+        StoreProgram(900, "{ if (ИдРаботника() == 102) добавитьВО(Месяц_ВО(), Год_ВО(), "
+                              + std::to_string(c.pay) + ", 0, 0, 0, 600, "
+                              + std::to_string(c.final) + "); return 0; }");
+        Calc("-3 102 0 0 5 2024 + 1");
+        EXPECT_EQ(Accounts("emp_id = 102"), c.rows) << Shown();
+    }
+}
+
+// Past months recalculated in July for the second employee's raised wage (22000, see
+// JulyRecalculation): May 22000 x 16 / 23 = 15304.35 (+1391.31 to the saved 13913.04) and
+// June 22000 (+2000). When the start row's program adds 500 of pay type 7 in each
+// recalculated month, that row is a difference of its month too, and the tax differences
+// grow by 13 % of it: May 13 % of 16304.35 = 2120 (+246 to 1874), June 13 % of 23000 = 2990
+// (+325 to 2665). When the salary program resets the calculation once inside June's
+// recalculation, June is computed again from its start and May's differences stay.
+TEST_F(Recalculation, RowsAddedAndAResetInsideARecalculatedMonthKeepEachMonthsDifferences)
+{
+    SavedMonths();
+    StoreProgram(7, "{ return Сумма_ВО(); }");
+    struct Case
+    {
+        const char* name;
+        const char* start;    // the start row's program
+        const char* salary;   // inserted before the salary program's computation
+        const char* rows;
+    };
+    const char* const adds = "{ if (СостояниеПерерасчета() == 1 && ИдРаботника() == 102) "
+                             "добавитьВО(Месяц_ВО(), Год_ВО(), 7, 0, 0, 0, 500, 0); return 0; }";
+    const char* const resets = "if (СостояниеПерерасчета() == 1 && Месяц_ВО() == 6 && "
+                               "ДопПоле1_ВО() == 0) { setДопПоле1_ВО(1); СброситьРасчет(); }\n  ";
+    const Case cases[] = {
+        {"adds", adds, "",
+         "102 24293 1: 1391.31 0.000 0.000 0/2 1\n"
+         "102 24293 5: 246.00 0.000 0.000 1/2 1\n"
+         "102 24293 7: 500.00 0.000 0.000 0/-1 1\n"
+         "102 24294 1: 2000.00 0.000 0.000 0/8 1\n"
+         "102 24294 5: 325.00 0.000 0.000 1/2 1\n"
+         "102 24294 7: 500.00 0.000 0.000 0/-1 1"},
+        {"resets", "{ return 0; }", resets,
+         "102 24293 1: 1391.31 0.000 0.000 0/2 1\n"
+         "102 24293 5: 181.00 0.000 0.000 1/2 1\n"
+         "102 24294 1: 2000.00 0.000 0.000 0/8 1\n"
+         "102 24294 5: 260.00 0.000 0.000 1/2 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Sql("DELETE FROM dbo.sl_lic WHERE cmonth = 24295");
+        std::string salary = RaisedWage;
+        salary.insert(salary.find("Период_ВО"), c.salary);
+        StoreProgram(1, salary);
+        StoreProgram(900, c.start);
+        Calc("-3 102 0 0 7 2024 + 1");
+        EXPECT_EQ(RecalcRows(), c.rows) << Shown();
+    }
+}
+
+// The caches of a calculation-table context go with it: a context made again in the same
+// program, most likely at the same address, reads what the database holds then. Before: pay
+// system 1 pays pay type 1, no regional coefficient, no six-day regime; after: pay type 2,
+// 15 % for every firm, the regime of id 2. Zeros are shown plus 10.
+TEST_F(PayrollPrograms, AContextMadeAgainReadsItsReferenceDataAfresh)
+{
+    const char* const values
+        = "  a[k] = __ПолучитьЗначение(110, 201, 1, 5, 2024, 0) + 10; "
+          "a[k + 1] = __ПолучитьЗначение(1, 130, 15, 5, 2024, 0) + 10; "
+          "a[k + 2] = __ПолучитьЗначение(1, 151, 15, 5, 2024, 0) + 10; ";
+    const std::string shown = RunZ(
+        std::string("{ number a[6], k; LoadPC(); LoadEmp(101, 1); k = 0;") + values
+        + "UnLoadPC();"
+          "  DO_SQL(\"update hr_syspay set pay_id = 2 where id = 1\");"
+          "  DO_SQL(\"insert into sl_pay (id, sname, t_pay) values (20, '_ВО_РК', 1)\");"
+          "  DO_SQL(\"insert into sl_apay (pay_id, firm_id, prc, summa, d_from, d_to) values "
+          "(20, NULL, 15, 0, '2024-01-01', '2024-12-31')\");"
+          "  DO_SQL(\"insert into hr_regim (id, sname) values (2, '_рр_6д_40ч')\");"
+          "  LoadPC(); LoadEmp(101, 1); k = 3;"
+        + values
+        + "UnLoadPC();"
+          "  z_debug(\"before %g %g %g after %g %g %g\", a[0], a[1], a[2], a[3], a[4], a[5]); }");
+    ztest::ExpectShown(shown, {"before 11 10 10 after 12 25 12"});
+}
+
+// With the listings constant on, each pay type's program is written to z/p<code>.a of the
+// document folder, which is made when missing: its code length and the code.
+TEST_F(PayrollRun, ProgramListingsAreWrittenToTheDocumentFolder)
+{
+    Sql("INSERT INTO dbo.hr_setup (name, firm_id, arm, table_name, value, d_from, d_to) VALUES "
+        "('sl_prt_pay_prg', 1, 'HR', 'HR', 'Yes', '2024-01-01', '2024-12-31')");
+    const std::filesystem::path folder(folders::ToOsPath(expandPathName(">z", false)));
+    std::filesystem::remove_all(folder);
+    Calc("-3 101 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    EXPECT_EQ(shown.find("Невозможно создать файл"), std::string::npos) << shown;
+    for (const auto& [pay, source] : ztest::PayrollPrograms) {
+        SCOPED_TRACE(pay);
+        std::string errors;
+        std::vector<std::uint8_t> code;
+        ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", source, &errors, &code, nullptr,
+                                  nullptr),
+                  0);
+        const std::string name = text::Format("p%03d.a", std::atoi(pay));
+        const std::string listing = testsupport::ReadFile((folder / name).string());
+        EXPECT_EQ(listing.substr(0, listing.find("--- C o d e ---")),
+                  text::Format("В/О %d  len = %d\n\n\n", std::atoi(pay),
+                               static_cast<int>(code.size())));
+        EXPECT_NE(listing.find("--- C o d e ---\n  0 "), std::string::npos)
+            << "the code from its first instruction on";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "p007.a")) << "pay type 7 has no program";
+}
+
+// A program is kept from 60 to 200000 bytes and replaced by the default one outside: the
+// bonus program returning 777, its code padded with zeros to each length, gives the first
+// employee 777 or, replaced, nothing (the default program shows the pay type it misses).
+TEST_F(PayrollRun, AProgramIsKeptWithinItsBoundsOnly)
+{
+    std::string errors;
+    std::vector<std::uint8_t> code;
+    ASSERT_EQ(ZCompileExtFunc(&ztest::HostConnection(), "p", "{ return 777; }", &errors, &code,
+                              nullptr, nullptr),
+              0);
+    ASSERT_LE(code.size(), 59u);
+    struct Case
+    {
+        std::size_t bytes;
+        const char* bonus;   // the first employee's May bonus
+        const char* shown;
+    };
+    const Case cases[] = {
+        {59, "", "Для вида оплаты с кодом 2 длина кода программы менее 60."},
+        {60, "777.00", ""},
+        {200000, "777.00", ""},
+        {200001, "", "Для вида оплаты с кодом 2 длина кода программы более 200000."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::string bytes(code.begin(), code.end());
+        bytes.resize(c.bytes, '\0');
+        StoreBytes(2, bytes, true);
+        Shown();
+        Calc("-3 101 0 0 5 2024 + 1");
+        const std::string shown = Shown() + [] {
+            std::string all;
+            for (const std::string& line : ztest::g_host.preview)
+                all += line;
+            return all;
+        }();
+        EXPECT_EQ(Value("SELECT coalesce(string_agg(summa::text, ' '), '') FROM dbo.sl_lic WHERE "
+                        "emp_id = 101 AND pay_id = 2"),
+                  c.bonus)
+            << shown;
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+    }
+}
+
+// The calculation's trace (debug flag 2) as the first employee's May is computed: the bonus
+// sums the salary again (already computed), the loan has a benefit of 0, the start row adds
+// 100 of pay type 3 and the end row resets the start row's pay type, which removes it; each
+// line indented three blanks a level of nesting. Rows stand: the start row, the added row,
+// the salary (row number 0), the bonus, the payment, the tax, the loan (4), the end row.
+// Then the save's list (any debug flag): its five rows (the loan paid 0 is not among them),
+// the added row first, none saved before.
+TEST_F(PayrollRun, TheCalculationsTraceNamesEachStep)
+{
+    g_debugFlags |= 2;
+    Sql("INSERT INTO dbo.sl_lpay (emp_id, pay_id, prc, d_from, d_to) VALUES (101, 6, 0, "
+        "'2024-01-01', '2024-12-31')");
+    StoreProgram(2, "{ return round(Сумма_ВО(1) * Процент_ВО() / 100, 0.01); }");
+    StoreProgram(900, "{ if (ИдРаботника() == 101) добавитьВО(Месяц_ВО(), Год_ВО(), 3, 0, 0, 0, "
+                      "100, 0); return 0; }");
+    StoreProgram(901, "{ setТекВО(0); СброситьРасчет_ВО(); return 0; }");
+    Calc("-3 101 0 0 5 2024 + 1");
+    const std::string shown = Shown();
+    ztest::ExpectShown(
+        shown,
+        {"    Добавить_ВО pay = 3 m= 5 y= 2024 s = 100 pr = 0 AFTER ind = 0 pay = 900",
+         "\n ind   2 num =   0 cpay =   1 s = 0  m =  5 y = 2024 (crc = ",
+         "\n_ind   2 num =   0 cpay =   1 s = 30000  m =  5 y = 2024\n",
+         "\n    ind   2 num =   0 cpay =   1 s = 30000  m =  5 y = 2024  УЖЕ РАССЧИТАН\n",
+         "\n ind   6 num =   4 cpay =   6 s = 0  m =  5 y = 2024  ПРОЦЕНТ ИЗМЕНЕНИЯ 0 (не "
+         "рассчитываем)\n",
+         "\n    Удалить_ВО i = 1 pay = 3 сгенерированных ind = 0, pay = 900\n",
+         "SaveToDB: pn_n = 5  ps_n = 0\n",
+         "\n...ind   1 num =   0  cpay =   1 s = 30000  m =  5 y = 2024 d =  23 h = 184.00 "
+         "01.05.2024-31.05.2024\n           ndir =   0 rId =",
+         "SaveToDB: write db wr_n = 5  pn_n = 5  ps_n = 0\n"});
+}
+
+// In a recalculated month every line of the trace is marked and its continuation lines are
+// five blanks further in; the dump before the save lists the recalculation rows after the
+// month's own (the second employee's raised wage asks for May and June again, as above).
+TEST_F(Recalculation, TheTraceMarksTheRecalculatedMonths)
+{
+    SavedMonths();
+    g_debugFlags |= 2;
+    StoreProgram(1, RaisedWage);
+    Calc("-3 102 0 0 7 2024 + 1");
+    const std::string shown = Shown();
+    ztest::ExpectShown(
+        shown,
+        {"   ..ПР  ind   1 num =   0 cpay =   1 s = 0  m =  5 y = 2024 (crc = ",
+         "   ...ПР ..ind   1 num =   0  cpay =   1 s = 0  m =  5 y = 2024",
+         "\n" + std::string(18, ' ') + " ndir =   0 rId =",
+         "\nПерерасчет\n",
+         " cpay =   1 s = 1391.31  m =  5 y = 2024",
+         "cmr = 24293 n1 = 0 n2 = 0\n"});
+}
+
+// An employee without an assignment of the month: refused with what was read (one
+// assignment of firm 2, or none), or, hired in May and calculated for an April time sheet,
+// given his start and end rows from his first assignment with the refusal of the rows'
+// assignment, and calculated.
+TEST_F(PayrollRun, AnEmployeeWithoutAnAssignmentOfTheMonthIsReported)
+{
+    struct Case
+    {
+        const char* sql;
+        const char* run;
+        const char* shown;
+        bool calculated;
+    };
+    const Case cases[] = {
+        {"UPDATE dbo.pr_trans SET firm_id = 2 WHERE id = 201", "-3 101 0 0 5 2024 + 1",
+         "Неверные данные для работника\n001- Антонов А.\n(card_id = 1101 emp_id = 101 hw_n = 1 "
+         " f = 2  ct->firm = 1)",
+         false},
+        {"DELETE FROM dbo.pr_trans WHERE id = 201", "-3 101 0 0 5 2024 + 1",
+         "Неверные данные для работника\n001- Антонов А.\n(card_id = 1101 emp_id = 101 hw_n = 0 "
+         " f = 0  ct->firm = 1)",
+         false},
+        {"INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+         "summa, n_dirm, id_main) VALUES (102, 24292, 1, 2024, 4, 0, 0, 0, 0, 0, 0)",
+         "-3 102 0 0 4 2024 + 1",
+         "добавитьВО: Да ведь работник еще не работал в месяце <апрель 2024г.>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        Sql(c.sql);
+        Shown();
+        Calc(c.run);
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
+        EXPECT_EQ(Accounts() != "", c.calculated) << Accounts();
+    }
 }
 
 }

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <testing/TestEnvironment.h>
+
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -23,7 +23,8 @@ TEST(SourceLiterals, FindsOnlyCharacterLiteralsOutsideAscii)
         {"a letter", "char c = 'я';", {1}},
         {"on its line", "int a;\nint b;\nif (c == 'л') {}\n", {3}},
         {"UTF-8 prefixed", "auto c = u8'ж';", {1}},
-        {"wide", "auto w = L'ж'; auto u = u'ж'; auto v = U'ж'; auto x = xu'ж';", {1}},
+        {"wide", "auto w = L'ж';\nauto u = u'ж';\nauto v = U'ж';\nauto x = xu'ж';", {1, 2, 3, 4}},
+        {"wide by its code", "auto w = u'\\u0429'; auto v = U'\\x429';", {}},
         {"by its byte", "char c = '\\xFF'; // я", {}},
         {"ASCII", "char c = 'a'; char q = '\\''; char s = '\"';", {}},
         {"in a string", "const char* t = \"it's 'я'\";", {}},
@@ -42,38 +43,41 @@ TEST(SourceLiterals, FindsOnlyCharacterLiteralsOutsideAscii)
 
 // The project's own sources: a literal that only GCC's charset option makes one byte would
 // stop every other compiler (the fuzzing build's clang first).
-TEST(SourceLiterals, TheProjectsSourcesNameNonAsciiCharactersByTheirBytes)
+TEST(SourceLiterals, TheProjectsSourcesNameNonAsciiCharactersByTheirCodes)
 {
-    namespace fs = std::filesystem;
-    const fs::path root(QUOR_SOURCE_DIR);
-    std::vector<std::string> found;
     std::size_t files = 0;
-    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
-         ++it) {
-        const std::string name = it->path().filename().string();
-        if (it->is_directory() && (name == "build" || name.front() == '.')) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        const std::string extension = it->path().extension().string();
-        if (!it->is_regular_file()
-            || (extension != ".cpp" && extension != ".h" && extension != ".c"
-                && extension != ".hpp" && extension != ".cc"))
-            continue;
-        std::ifstream in(it->path(), std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        ++files;
-        for (const int line : testsupport::NonAsciiCharLiteralLines(text))
-            found.push_back(fs::relative(it->path(), root).string() + ":" + std::to_string(line));
-    }
-    EXPECT_GT(files, 1000u) << "the sources were not found under " << root;
+    const std::vector<std::string> found =
+        testsupport::NonAsciiCharLiteralPlaces(QUOR_SOURCE_DIR, files);
+    EXPECT_GT(files, 1000u) << "the sources were not found under " << QUOR_SOURCE_DIR;
     std::string listing;
     for (const std::string& place : found)
         listing += "\n  " + place;
     EXPECT_TRUE(found.empty())
-        << "character literals holding a non-ASCII character (write the byte, '\\xFF', with the "
-           "letter in a comment):"
+        << "character literals holding a non-ASCII character (write its code, '\\xFF' or "
+           "u'\\u0429', with the letter in a comment):"
         << listing;
+}
+
+// The walk reads the tests of every library as it reads the libraries, and only what a
+// build writes or a tool keeps is passed over.
+TEST(SourceLiterals, APlantedLetterIsFoundInATestAsInTheCode)
+{
+    const testsupport::TemporaryFolder tree("literals");
+    testsupport::WriteFile(tree.Path() + "quorkit/tests/Planted_test.cpp",
+                           "#include <QChar>\nconst QChar wide(u'\\u0429');\nchar c = 'Щ';\n");
+    testsupport::WriteFile(tree.Path() + "quorkit/Planted.h", "inline char c = 'Щ';\n");
+    testsupport::WriteFile(tree.Path() + "quorkit/tests/Wide_test.cpp", "auto w = QChar(u'Щ');\n");
+    testsupport::WriteFile(tree.Path() + "quorkit/tests/Clean_test.cpp",
+                           "char c = '\\xD9'; // Щ\nauto w = u'\\u0429';\n");
+    testsupport::WriteFile(tree.Path() + "build/quorkit/Generated.cpp", "char c = 'Щ';\n");
+    testsupport::WriteFile(tree.Path() + ".cache/Kept.cpp", "char c = 'Щ';\n");
+    std::size_t files = 0;
+    std::vector<std::string> found = testsupport::NonAsciiCharLiteralPlaces(tree.Path(), files);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(files, 4u);
+    EXPECT_EQ(found, (std::vector<std::string>{"quorkit/Planted.h:1",
+                                               "quorkit/tests/Planted_test.cpp:3",
+                                               "quorkit/tests/Wide_test.cpp:1"}));
 }
 
 }

@@ -28,6 +28,18 @@ public:
 protected:
     ~IDocumentView() = default;
 };
+
+// A view told when it becomes the active view of the active frame and when it stops being
+// it: another view made active in its frame, another frame activated, the frame closing.
+// The focus moving inside the frame, a menu or a dialog opening change nothing.
+class IActivatedView
+{
+public:
+    virtual void OnActivateView(bool activate) = 0;
+
+protected:
+    ~IActivatedView() = default;
+};
 }
 
 namespace archive {
@@ -110,9 +122,10 @@ public:
 
     CDocument* GetActiveDocument() const { return m_document; }
     void SetDocument(CDocument* document) { m_document = document; }
-    // The view shown in the frame (set by the template).
+    // The view shown in the frame (set by the template); null once it is gone.
     QWidget* GetActiveView() const { return m_view; }
-    void SetActiveView(QWidget* view) { m_view = view; }
+    // A view that is a ui::IActivatedView hears of it while the frame is the active one.
+    void SetActiveView(QWidget* view);
     // Builds the frame's own parts around the view; false refuses the frame.
     virtual bool OnCreate() { return true; }
     // Shows and activates the frame (-1: the framework's default way).
@@ -124,9 +137,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tells the active view that it is active (or no longer), once each way.
+    void NotifyActiveView(bool activate);
+
     // A document deleted elsewhere leaves no dangling pointer behind.
     QPointer<CDocument> m_document;
-    QWidget* m_view = nullptr;
+    QPointer<QWidget> m_view;
+    // The active view was told it is active and not told otherwise since.
+    bool m_viewActivated = false;
+    QMetaObject::Connection m_activation;
 };
 
 class CDocTemplate

@@ -50,6 +50,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // `reread` is the same project read again: what opening it tells was told already.
+    bool Open(const std::string& path, bool reread);
     void BuildTree();
     void OnSelectionChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void ClearAll();

@@ -31,27 +31,40 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+
+#include <locale.h>
 
 namespace fs = std::filesystem;
 
@@ -98,6 +111,16 @@ void SetLine(QWidget* control, const std::string& text)
         box->setEditText(ui::ToQString(text));
     else
         ADD_FAILURE() << "no text control";
+}
+
+std::string LineText(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return ui::FromQString(edit->text());
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(control))
+        return ui::FromQString(plain->toPlainText());
+    ADD_FAILURE() << "no text control";
+    return {};
 }
 
 void Check(QWidget* control, bool on)
@@ -376,7 +399,19 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
     page = tree.SelectedPage();
     ASSERT_EQ(page->OnUpdateNodeName(), "Справочники");
     SetLine(page->GetDlgItem(15002), "sales");
+    // Options the installer cannot read are refused as the page is left; good ones are taken.
     SetLine(page->GetDlgItem(19048), "FORMAT csv");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Справочники"), std::string::npos) << box.text;
+            EXPECT_NE(box.text.find("только формат text"), std::string::npos) << box.text;
+        });
+        Select(tree, "Защищенные скрипты");
+    }
+    page = Select(tree, "Справочники");
+    EXPECT_EQ(LineText(page->GetDlgItem(19048)), "FORMAT text, HEADER true");
+    SetLine(page->GetDlgItem(19048), "DELIMITER '|'");
     SavePicture(*window, "page-bcp-group");
 
     page = Select(tree, "Защищенные скрипты");
@@ -431,7 +466,7 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
         EXPECT_EQ(scenario->m_vars[1].m_strName, "Склад1");
         const auto* group = dynamic_cast<TProjectItemBcpGroup*>(item("Справочники"));
         EXPECT_EQ(group->m_strSchema, "sales");
-        EXPECT_EQ(group->m_strWith, "FORMAT csv");
+        EXPECT_EQ(group->m_strWith, "DELIMITER '|'");
 
         // F5 after an unsaved edit shows the file's values.
         CPageCommon* rootPage = Select(reread, "Проект \"Склад\"");
@@ -465,6 +500,9 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
             EXPECT_TRUE(window->IsProgressShown());
             window->ContinueModal();
             EXPECT_FALSE(window->Router().Action(32774).isEnabled());
+            // The job's title, its bar and the step it has come to, from the worker.
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(0), "Компиляция проекта");
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), "Запись пакета Install.qxi");
             SavePicture(*window, "main-job");
             window->StartCheck();   // a second command while busy: ignored
             window->OnClose();      // and closing
@@ -591,6 +629,39 @@ TEST_F(BundlerWindow, MenuPromptsAndTheProgressBar)
     EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), step);
     EXPECT_EQ(window->ProgressBar()->maximum(), 0) << "a busy bar";
     window->ProgressEnd();
+
+    // The panes from the left edge: a quarter of the width for the title, three tenths
+    // for the bar, the rest for the step text; the widths of the width the job starts at.
+    for (const int asked : {900, 1200, 640}) {
+        SCOPED_TRACE(asked);
+        window->resize(asked, 620);
+        const int width = window->width();   // not below the window's least width
+        window->ProgressStart(&title);
+        window->ProgressStep(&step);
+        CStatusBar& bar = *window->ProgressStatusBar();
+        bar.layout()->activate();
+        bar.Pane(1)->layout()->activate();
+        const QRect titlePane = bar.Pane(0)->geometry();
+        const QRect barPane = bar.Pane(1)->geometry();
+        const QRect stepPane = bar.Pane(2)->geometry();
+        EXPECT_LE(titlePane.left(), 4);
+        EXPECT_EQ(titlePane.width(), width * 25 / 100);
+        EXPECT_EQ(barPane.width(), width * 30 / 100);
+        EXPECT_GT(barPane.left(), titlePane.right());
+        EXPECT_GT(stepPane.left(), barPane.right());
+        EXPECT_GE(stepPane.width(), width * 45 / 100 - 16) << "the step text takes the rest";
+        EXPECT_GE(stepPane.right(), width - 8);
+        const QRect inside = window->ProgressBar()->geometry();
+        EXPECT_EQ(inside, bar.Pane(1)->rect().adjusted(1, 1, -1, -1)) << "the bar fills its pane";
+        window->ProgressEnd();
+    }
+    // The normal bar the same way: the line pane of 80 pixels, then the message pane.
+    CStatusBar& normal = *window->StatusBar();
+    normal.layout()->activate();
+    EXPECT_LE(normal.Pane(0)->geometry().left(), 4);
+    EXPECT_EQ(normal.Pane(0)->width(), 80);
+    EXPECT_GT(normal.Pane(1)->geometry().left(), normal.Pane(0)->geometry().right());
+    EXPECT_GE(normal.Pane(1)->geometry().right(), window->width() - 8);
     EXPECT_FALSE(window->IsProgressShown());
     EXPECT_TRUE(window->StatusBar()->isVisible());
     window->ProgressStep(&step);
@@ -832,6 +903,107 @@ TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
     EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
 }
 
+namespace {
+
+// The machine's locale as a user's session has it (C.UTF-8, nothing else set) for a start-up
+// that chooses the language itself; the test process's own settings back afterwards.
+class MachineLocale
+{
+public:
+    MachineLocale()
+    {
+        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LANG", "C.UTF-8", 1);
+        ui::ResetUiLanguage();
+    }
+    ~MachineLocale()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        ::uselocale(LC_GLOBAL_LOCALE);
+        std::setlocale(LC_ALL, "C");
+        ui::ResetUiLanguage();
+        ui::SetUiLanguage(ui::Language::Russian);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The lines of the program's string table that only its English table has.
+std::set<QString> EnglishOnlyTexts()
+{
+    const auto table = [](const char* name) {
+        QFile file(QStringLiteral(":/quorbundlerui/strings/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QJsonObject english = table("en.json");
+    const QJsonObject russian = table("ru.json");
+    std::set<QString> texts;
+    for (auto entry = english.begin(); entry != english.end(); ++entry)
+        if (entry.value() != russian.value(entry.key()))
+            for (const QString& line : entry.value().toString().split(QLatin1Char('\n')))
+                texts.insert(line);
+    return texts;
+}
+
+// Every text the window shows or tips: its title, labels, buttons, actions with their tips,
+// tree rows, status panes.
+std::vector<QString> ShownTexts(QWidget& window)
+{
+    std::vector<QString> texts{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts.push_back(label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts.push_back(button->text());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        texts.push_back(widget->toolTip());
+        for (const QAction* action : widget->actions())
+            texts.insert(texts.end(), {action->text(), action->toolTip(), action->statusTip()});
+    }
+    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator item(const_cast<QTreeWidget*>(tree)); *item; ++item)
+            texts.push_back((*item)->text(0));
+    return texts;
+}
+
+}
+
+TEST_F(BundlerDatabaseWindow, TheProgramSpeaksRussianUnderTheMachinesLocale)
+{
+    testdata::WriteTestDataSources();
+    const std::set<QString> english = EnglishOnlyTexts();
+    ASSERT_TRUE(english.count(QStringLiteral("Ready")));
+    MachineLocale machine;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) {
+        dialog.m_editUser->setText(ui::ToQString(testsupport::TestDatabaseLogin()));
+        dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CQuorBundlerDlg>([&](CQuorBundlerDlg& window) {
+        window.ContinueModal();
+        for (const QString& text : ShownTexts(window))
+            EXPECT_EQ(english.count(text), 0u) << ui::FromQString(text);
+        // The prompts of the commands, as a menu's highlighted item shows them.
+        window.ShowIdlePrompt();
+        EXPECT_EQ(window.MessageText(), "Готово");
+        window.SetMessageString(32772);
+        EXPECT_EQ(window.MessageText(), "Создать новый проект");
+        EXPECT_EQ(bundlerui::TipOf(32790), "Сборка пакета");
+        window.OnClose();
+    });
+    driver.AnswerMessageBox(IDYES);
+    const char* argv[] = {"QuorBundler"};
+    CQuorBundlerApp app;
+    EXPECT_EQ(app.InitInstance(1, argv), 0);
+}
+
 TEST_F(BundlerDatabaseWindow, TablesUnloadedFromTheMenuIntoAGroup)
 {
     m_database.ExecuteSQL("CREATE TABLE dbo.unload_goods (id int PRIMARY KEY, name varchar(40))");
@@ -918,6 +1090,25 @@ TEST_F(BundlerWindow, UnloadSettingsAskWithoutPsqlAndRestoreDefaults)
         window->Router().Route(32784);
         EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "BcpKeys", "none"),
                   answer == IDNO ? "none" : "-q -e");
+    }
+    {
+        // New groups take the WITH options: ones the installer cannot read keep the dialog open.
+        testsupport::ModalDriver driver;
+        bool refused = false;
+        driver.HandleDialog<CDlgOptions>([&](CDlgOptions& dialog) {
+            SetLine(dialog.GetDlgItem(1026), "FORMAT binary");
+            dialog.SendCommand(IDOK);
+            EXPECT_TRUE(refused);
+            EXPECT_TRUE(dialog.isVisible());
+            dialog.SendCommand(IDCANCEL);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            refused = box.text.find("только формат text") != std::string::npos;
+        });
+        window->Router().Route(32784);
+        EXPECT_TRUE(refused);
+        EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "Bulk", "none"),
+                  "FORMAT text, HEADER true");
     }
     testsupport::ModalDriver driver;
     driver.HandleDialog<CDlgOptions>([](CDlgOptions& dialog) {
@@ -1009,6 +1200,66 @@ TEST_F(BundlerWindow, AProjectThatCannotBeSavedKeepsTheWindowOpen)
     driver.AnswerMessageBox(IDOK);
     window->OnNewProject();
     EXPECT_EQ(window->Tree()->ProjectPath(), project);
+}
+
+// The installer's password sealed by one user survives a colleague's opening and closing
+// of the project: the colleague, whose key cannot open it, is told once when the project
+// opens, and the owner reads it again afterwards.
+TEST_F(BundlerWindow, AColleaguesSaveKeepsThePasswordTheyCannotRead)
+{
+    const char* loginCaption = "Диалог \"Соединение с сервером\" ";
+    const auto passwordField = [](CPageCommon* page) {
+        return qobject_cast<QLineEdit*>(page->GetDlgItem(19039));
+    };
+    std::string project;
+    {
+        auto window = MakeWindow(nullptr);
+        project = NewProject(*window, "Общий");
+        SetLine(Select(*window->Tree(), loginCaption)->GetDlgItem(19039), "пароль владельца");
+        ASSERT_TRUE(window->SaveProject());
+    }
+    const std::string sealed = ReadFile(project);
+    ASSERT_EQ(sealed.find("пароль владельца"), std::string::npos);
+
+    const char* ownHome = std::getenv("XDG_DATA_HOME");
+    const std::string owner = ownHome ? ownHome : "";
+    testsupport::TemporaryFolder colleague("colleague");
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", colleague.Path().c_str(), 1), 0);
+    {
+        auto window = MakeWindow(nullptr);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("не расшифровывается вашим ключом"), std::string::npos)
+                << box.text;
+            EXPECT_EQ(box.icon, ui::MessageIcon::Exclamation);
+        });
+        ASSERT_TRUE(window->Tree()->OpenProject(project));
+        CPageCommon* login = Select(*window->Tree(), loginCaption);
+        EXPECT_TRUE(passwordField(login)->text().isEmpty());
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        SavePicture(*window, "page-login-unreadable-password");
+        window->Tree()->Refresh();   // the same project read again tells nothing new
+        login = Select(*window->Tree(), loginCaption);
+        SetLine(login->GetDlgItem(19037), "сервер коллеги");
+        driver.AnswerMessageBox(IDYES);   // close?
+        window->OnClose();
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    }
+    EXPECT_NE(ReadFile(project).find("сервер коллеги"), std::string::npos) << "saved on close";
+    if (ownHome)
+        ::setenv("XDG_DATA_HOME", owner.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+
+    auto window = MakeWindow(nullptr);
+    ASSERT_TRUE(window->Tree()->OpenProject(project));
+    CPageCommon* login = Select(*window->Tree(), loginCaption);
+    EXPECT_EQ(passwordField(login)->text(), QStringLiteral("пароль владельца"));
+    const auto* item = dynamic_cast<TProjectItemMasterLogin*>(login->GetItem());
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(item->m_bPasswordUnreadable);
+    EXPECT_EQ(item->m_strServer, "сервер коллеги");
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // The browser window's other shapes on a repository clone, opened as the runtime opens
 // them: from a layout text in _BRWRESOURCE (current and legacy), as a cross tab of three
 // queries, as a tree with the window beside it as its linked pane, and printed to PDF
-// through the print dialog.
+// through the print dialog; stored browsers whose parents come round.
 #include "BrowserGrid.h"
 #include "FrameApp.h"
 
@@ -10,6 +10,7 @@
 #include <browsers/sWindow.h>
 #include <controls/sStaticText.h>
 #include <frame/CChildFrame.h>
+#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sCharToRect.h>
@@ -24,6 +25,7 @@
 #include <stockroom/BRBrowserForm.h>
 #include <testing/DibImageWriter.h>
 #include <testing/ModalDriver.h>
+#include <testing/ResourceBounds.h>
 #include <frame/CFlatToolBar.h>
 #include <quorstores/sBitmap.h>
 #include <ui/MessageBoxStyles.h>
@@ -87,11 +89,13 @@ protected:
         sRuntimeHost::s_language = language;
     }
     // A stored browser over the query text.
-    void Store(const char* name, const std::string& query, std::vector<RIBColForm> columns = {})
+    void Store(const char* name, const std::string& query, std::vector<RIBColForm> columns = {},
+               const char* parent = "")
     {
         BRBrowserForm form;
         form.m_objectType = 2;
         form.m_objectName = name;
+        form.m_parentObject = parent;
         form.m_title = name;
         form.m_secondOptions = 0x1 | 0x2 | 0x4;
         form.m_windowRect = {0, 0, 720, 420};
@@ -151,6 +155,52 @@ protected:
     browsers::BrowserTemplate browsers{app};
     int language = sRuntimeHost::s_language;
 };
+
+// A browser whose stored parent is itself, and two whose parents name each other: each opens
+// on its rows, says once where its chain comes round, and takes no more processor time than
+// a plain browser; the program goes on.
+TEST_F(WindowKinds, ABrowserWhoseParentsComeRoundOpensWithOneMessage)
+{
+    Store("WK_SELF", "SELECT id, name FROM dbo.wk_row WHERE id <= 3 ORDER BY id", {}, "WK_SELF");
+    Store("WK_RING_A", "SELECT id, name FROM dbo.wk_row WHERE id <= 2 ORDER BY id", {},
+          "WK_RING_B");
+    Store("WK_RING_B", "SELECT id, name FROM dbo.wk_row WHERE id <= 4 ORDER BY id", {},
+          "WK_RING_A");
+    struct Case
+    {
+        const char* name;
+        const char* said;
+        int rows;
+    };
+    const Case cases[] = {
+        {"WK_SELF", "wk_self возвращается к объекту wk_self", 3},
+        {"WK_RING_A", "wk_ring_a возвращается к объекту wk_ring_a", 2},
+        {"WK_RING_B", "wk_ring_b возвращается к объекту wk_ring_b", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+        });
+        CLaunchpadDoc* document = nullptr;
+        {
+            // A walk that never ends stops the test by SIGXCPU.
+            testsupport::BoundedWork bounds(5);
+            document = Browse(c.name);
+            EXPECT_LT(bounds.CpuSeconds(), 1.0);
+        }
+        EXPECT_TRUE(driver.AllHandled());
+        sWindow* view = ViewOf(document);
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->Grid(), nullptr);
+        EXPECT_EQ(view->Grid()->GetItemCount(), c.rows);
+    }
+    Store("WK_PLAIN", "SELECT id FROM dbo.wk_row WHERE id = 1");
+    sWindow* plain = ViewOf(Browse("WK_PLAIN"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Grid()->GetItemCount(), 1);
+}
 
 TEST_F(WindowKinds, LayoutTextsInTheCurrentAndTheLegacyFormBuildTheWindow)
 {
@@ -291,6 +341,37 @@ TEST_F(WindowKinds, ACrossTabShowsItsPivotWithTotalsAndRefusesRecordCommands)
     ASSERT_EQ(grid.GetItemCount(), 3);
     EXPECT_EQ(Cell(grid, 1, 1), "4");
     EXPECT_EQ(Cell(grid, 2, 3), "3000000016");
+}
+
+TEST_F(WindowKinds, ACrossTabsCellsAreNotEditedWhateverItsColumnsSay)
+{
+    Store("SALES",
+          "CROSS 0x6 {SELECT id, name FROM dbo.wk_month ORDER BY id; "
+          "SELECT id, name FROM dbo.wk_person ORDER BY id; "
+          "SELECT person, month, amount FROM dbo.wk_sale ORDER BY person, month}",
+          {{0, 12, "Сотрудник"}, {sColumn::Editable, 10, "Январь"},
+           {sColumn::Editable, 10, "Февраль"}});
+    int edits = 0;
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        edits += request.type == grid::LocatorEdit;
+        return grid::LocatorAnswer{request.type == grid::LocatorEdit, "1",
+                                   grid::LocatorEditTitle, grid::LocatorEdit};
+    });
+    CLaunchpadDoc* document = Browse("SALES");
+    sWindow* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    sShowTable& grid = *view->Grid();
+    ASSERT_TRUE(grid.GetColumnInfo(1)->flags & sColumn::Editable);
+    grid.SetCurrentRow(0);
+    grid.m_CurColumn = 1;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_E, Qt::ControlModifier);
+    grid.m_State |= sColumn::EditOnTyping;
+    QTest::keyClick(&grid, Qt::Key_7);
+    QCoreApplication::processEvents();
+    grid::SetLocator(previous);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(Cell(grid, 0, 1), "5");
 }
 
 TEST_F(WindowKinds, ACrossTabWhoseDataDoesNotFitSaysSoOnceAndDoesNotOpen)

@@ -183,8 +183,8 @@ TEST(Edits, TextIsDroppedAtThePointerOnlyIntoAnEditWithoutFocusThatCanChange)
 
     // At most a hundred characters; the drop caret shows while the drag is over the edit.
     edit.setText(QString());
-    EXPECT_TRUE(Drop(edit, QString(150, u'ж'), end));
-    EXPECT_EQ(edit.text(), QString(100, u'ж'));
+    EXPECT_TRUE(Drop(edit, QString(150, u'\u0436'), end));  // ж
+    EXPECT_EQ(edit.text(), QString(100, u'\u0436'));  // ж
     focused.setFocus();
     edit.setText(QStringLiteral("ab"));
     QMimeData data;

@@ -1,13 +1,15 @@
 // The demo's client dialog on a repository clone: opened in a child frame on its first row,
 // typed into with key events, written, and read back from a second connection; inserts,
-// deletes, refusals and rows changed under the dialog.
+// deletes, refusals and rows changed under the dialog; dialogs whose parents come round.
 #include "DialogFixture.h"
 
 #include <forms/sMemoField.h>
 #include <quillset/IEditBox.h>
 #include <stockroom/BRDialogForm.h>
 #include <stockroom/RIDlgFieldForm.h>
+#include <testing/ResourceBounds.h>
 
+#include <QDir>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
@@ -80,6 +82,63 @@ TEST_F(DialogForm, TheStoredDialogShowsItsFirstRowAndAnUpdateIsSeenFromASecondCo
 
 // The frame is sized around the form before it shows: the view is laid out once, at the
 // form's own size, and shows no scroll bars; the frame keeps that size once shown.
+// A dialog whose stored parent is itself, and two whose parents name each other: each opens
+// with the fields of every level once, says once where its chain comes round, and takes no
+// more processor time than a plain dialog; the program goes on.
+TEST_F(DialogForm, ADialogWhoseParentsComeRoundOpensOnceWithOneMessage)
+{
+    const auto save = [this](const char* name, const char* parent, int field, int top) {
+        BRDialogForm form = ClientForm(name, name, 160);
+        form.m_parentObject = parent;
+        form.m_fields.push_back(InputItem(field, 0, top, name));
+        app.Save(form);
+    };
+    save("DEMO_SELF", "DEMO_SELF", 1, 14);
+    save("DEMO_RING_A", "DEMO_RING_B", 1, 14);
+    save("DEMO_RING_B", "DEMO_RING_A", 3, 46);
+    struct Case
+    {
+        const char* name;
+        const char* said;
+        std::vector<int> fields;
+    };
+    const Case cases[] = {
+        {"DEMO_SELF", "demo_self возвращается к объекту demo_self", {1}},
+        {"DEMO_RING_A", "demo_ring_a возвращается к объекту demo_ring_a", {1, 3}},
+        {"DEMO_RING_B", "demo_ring_b возвращается к объекту demo_ring_b", {1, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+        });
+        sDialog* dialog = nullptr;
+        {
+            // A walk that never ends stops the test by SIGXCPU.
+            testsupport::BoundedWork bounds(5);
+            dialog = OpenStored(c.name, "id = 1");
+            EXPECT_LT(bounds.CpuSeconds(), 1.0);
+        }
+        EXPECT_TRUE(driver.AllHandled());
+        ASSERT_NE(dialog, nullptr);
+        for (const int field : c.fields)
+            EXPECT_NE(Line(*dialog, field), nullptr) << field;
+        EXPECT_EQ(Line(*dialog, 1)->text(), QStringLiteral("Петров"));
+        if (c.fields.size() > 1) {
+            QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+            EXPECT_TRUE(dialog->GetParentFrame()->grab().save(
+                QStringLiteral(QUOR_TEST_PICTURES "/sDialog-parent-ring.png")));
+        }
+        Discard(*dialog);
+        dialog->GetDocument()->CloseDocument();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    sDialog* plain = Open(CLaunchpadDoc::ActionEdit, "id = 1");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(Line(*plain, 1)->text(), QStringLiteral("Петров"));
+}
+
 TEST_F(DialogForm, TheFrameShowsAtTheFormsSizeLaidOutOnce)
 {
     ViewSizes views;
@@ -176,6 +235,36 @@ TEST_F(DialogForm, AnUnreadableDateIsRefusedAndNothingIsWritten)
     EXPECT_TRUE(dialog->GetDocument()->IsModified());
     EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
     Discard(*dialog);
+}
+
+TEST_F(DialogForm, ANumberThatIsNoPlainNumberIsRefusedAndNothingIsWritten)
+{
+    // Each of these the C library reads as a number; the server would keep NaN, Infinity
+    // or 26 in the numeric(12,2) amount.
+    for (const char* typed : {"nan", "inf", "-Infinity", "0x1A", "1e400", "nan(x)"}) {
+        SCOPED_TRACE(typed);
+        sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+        ASSERT_NE(dialog, nullptr);
+        sInputLine* amount = Line(*dialog, 3);
+        Type(amount, ui::ToQString(typed));
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(said, amount->GetName() + ":\n" + typed);
+        EXPECT_TRUE(amount->GetModify());
+        EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+        Discard(*dialog);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A plain number with a comma lands.
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 3), QStringLiteral("-1,5e2"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|-150.00|1");
 }
 
 TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)

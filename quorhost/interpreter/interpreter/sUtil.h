@@ -106,7 +106,13 @@ public:
     static char* find_next_zpt(char* text);
     static char* get_point_number(char* text, long& number, char c);
 
-    // Value formats.
+    // Value formats. A width or precision of a format code lies within FormatBound either
+    // side of 0: one beyond it raises the interpreter's error naming the code, before
+    // anything is made.
+    static constexpr int FormatBound = 32767;
+    // The number at the start of the text (blanks, a sign, digits, as atoi reads them),
+    // checked against FormatBound; `code` is the format code it came from.
+    static int FormatWidth(const char* text, const char* code);
     static std::string centerText(const char* value, int width, const char* format, int type);
     static std::string wrapString(const char* text, int width, char breakCharacter, int flags);
     static std::string toAlpha(const char* number, int flags);

@@ -3,6 +3,8 @@
 #include "TestHost.h"
 
 #include <interpreter/aAlias.h>
+#include <interpreter/sException.h>
+#include <interpreter/sField.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sString.h>
 #include <interpreter/sUtil.h>
@@ -171,6 +173,64 @@ TEST(Formats, WidthRules)
     EXPECT_EQ(sUtil::centerText("abc", 0, "", AliasString), "abc");
     EXPECT_EQ(sUtil::centerText("12345.678", 12, "12.1", AliasString), "     12345.6");
     EXPECT_EQ(sUtil::centerText(nullptr, 3, "", AliasString), "   ");
+}
+
+// A width of thousands of millions would make a text of gigabytes at each reference, and the
+// lowest int has no positive counterpart: both are refused with the script's own error,
+// which names the code, before any text is made.
+TEST(Formats, WidthsAndPrecisionsBeyondTheirBoundAreRefused)
+{
+    TestHost host;
+    struct Bound
+    {
+        const char* code;
+        int type;
+        const char* refused;   // null: the code gives its text; else the number named
+        std::size_t size;
+    };
+    const Bound bounds[] = {
+        {"32767", AliasString, nullptr, 32767},
+        {"-32767", AliasString, nullptr, 32767},
+        {"+32767", AliasString, nullptr, 32767},
+        {"10.32767", AliasReal, nullptr, 10},
+        {"w32767", AliasLong, nullptr, 4},
+        {"32768", AliasString, "32768", 0},
+        {"-32768", AliasString, "-32768", 0},
+        {"2147483647", AliasString, "2147483647", 0},
+        {"-2147483648", AliasString, "-2147483648", 0},
+        {"99999999999999999999", AliasString, "99999999999999999999", 0},
+        {"10.32768", AliasReal, "10.32768", 0},
+        {".-2147483648", AliasString, ".-2147483648", 0},
+        {"20.-99999", AliasString, "20.-99999", 0},
+        {"x.40000", AliasString, ".40000", 0},
+        {"w2147483647", AliasLong, "w2147483647", 0},
+        {"w-2147483648", AliasLong, "w-2147483648", 0},
+    };
+    for (const Bound& b : bounds) {
+        SCOPED_TRACE(b.code);
+        std::string out;
+        if (!b.refused) {
+            ASSERT_TRUE(sStatement::GetFormatString(out, "1.5", b.code, false, b.type, nullptr));
+            EXPECT_EQ(out.size(), b.size);
+            continue;
+        }
+        try {
+            sStatement::GetFormatString(out, "1.5", b.code, false, b.type, nullptr);
+            ADD_FAILURE() << "the code was taken";
+        } catch (const sException& error) {
+            EXPECT_EQ(error.m_code, interp::OwnMessageCode);
+            EXPECT_NE(error.m_strError.find(std::string("[") + b.refused + "]"),
+                      std::string::npos)
+                << error.m_strError;
+        }
+        EXPECT_TRUE(out.empty());
+    }
+    // The same bound for the callers of the width rules and of the display masks.
+    EXPECT_THROW(sUtil::centerText("abc", -2147483647 - 1, "", AliasString), sException);
+    EXPECT_THROW(sUtil::centerText("abc", 40000, "", AliasString), sException);
+    EXPECT_THROW(sField::FormatText("abc", "2147483647", sField::Text), sException);
+    EXPECT_THROW(sField::FormatText("NULL", "%-2147483648s", sField::Text), sException);
+    EXPECT_EQ(sField::FormatText("abc", "5", sField::Text), "  abc");
 }
 
 // Whole numbers take a shorter path than the general form; the text must be the same.

@@ -8,6 +8,7 @@
 
 #include <interpreter/aAlias.h>
 #include <interpreter/sDelBindParam.h>
+#include <interpreter/sException.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sTable.h>
@@ -16,6 +17,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CODBCFieldInfo.h>
 #include <testing/ModalDriver.h>
+#include <testing/ResourceBounds.h>
 #include <time/COleDateTime.h>
 #include <ui/MessageBoxStyles.h>
 
@@ -632,8 +634,57 @@ TEST_F(RecordValues, WriteWithShiftWritesInsideItsBuffersOnly)
     EXPECT_EQ(fields->GetFldBuffer(sFieldsManager::MemoText + 1), "новое");
     // No segment is longer than its length word can tell.
     const sOneRecord before = table.WriteRecord();
-    EXPECT_THROW(table.WriteWithShift(2, "(0,70000)", "Q", 1), CInvalidArgException);
+    EXPECT_THROW(table.WriteWithShift(2, "(0,70000)", "Q", 1), sException);
     EXPECT_TRUE(table.WriteRecord() == before);
+}
+
+// The position is checked against its field before the value is built: a memo's segment
+// holds 65,534 bytes, a text its column's width (an offset past a text's end is its end).
+TEST_F(RecordValues, APositionPastItsFieldIsRefusedBeforeAnythingIsMade)
+{
+    ScriptHost::Outside("UPDATE dbo.typed_values SET t = 'abcdef' WHERE id = 1");
+    sTable& table = Open("STABLE 2 @p SELECT id, t, memo FROM dbo.typed_values WHERE id = 1",
+                         "@p");
+    struct Case
+    {
+        int field;
+        const char* position;
+        const char* named;
+    };
+    const Case refused[] = {
+        {2, "(2000000000,1)", ".memo:"},
+        {2, "(0,2000000000)", ".memo:"},
+        {2, "(65530,3)", ".memo:"},
+        {2, "(9223372036854775807,9223372036854775807)", ".memo:"},
+        {sFieldsManager::MemoSegment + 1, "(2000000000,1)", ".memo:"},
+        {1, "(0,2000000000)", ".t:"},
+        {1, "(0,41)", ".t:"},
+    };
+    testsupport::BoundedWork bounds(10);
+    for (const Case& c : refused) {
+        SCOPED_TRACE(std::to_string(c.field) + " " + c.position);
+        table.WriteRecord().ClearMarks();
+        const sOneRecord before = table.WriteRecord();
+        try {
+            table.WriteWithShift(c.field, c.position, "XY", 2);
+            ADD_FAILURE() << "the position was taken";
+        } catch (const sException& error) {
+            EXPECT_EQ(error.m_code, interp::OwnMessageCode);
+            EXPECT_NE(error.m_strError.find(c.named), std::string::npos) << error.m_strError;
+        }
+        EXPECT_TRUE(table.WriteRecord() == before);
+        EXPECT_FALSE(table.WriteRecord().IsAnyDirty());
+    }
+    EXPECT_LT(bounds.PeakGrowthMegabytes(), 100.0);
+
+    // Up to the bounds the bytes are written.
+    table.WriteWithShift(1, "(0,40)", "XY", 2);
+    EXPECT_EQ(table.GetFldText(1), "XYcdef");
+    table.WriteWithShift(1, "(2000000000,1)", "Z", 1);
+    EXPECT_EQ(table.GetFldText(1), "XYcdefZ");
+    table.WriteWithShift(2, "(0,65532)", "QR", 2);
+    EXPECT_EQ(table.GetFields()->GetFldBuffer(sFieldsManager::MemoText), "QRc");
+    EXPECT_TRUE(table.WriteRecord().IsDirty(2));
 }
 
 

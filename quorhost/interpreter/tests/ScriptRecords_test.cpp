@@ -1,6 +1,7 @@
 // Scripts over recordsets on the repository clone: SELECT … INTO, STABLE and its named
 // queries with their fields and commands, NEXT, SCAN over queries, STRUCTURE, row counts,
-// identities, large results read through a cursor, and recordsets that fail to open.
+// identities, large results read through a cursor, recordsets that fail to open, and format
+// widths beyond their bound.
 #include "RecordingList.h"
 #include "ScriptHost.h"
 
@@ -12,6 +13,7 @@
 
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
+#include <testing/ResourceBounds.h>
 #include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
 
@@ -273,6 +275,31 @@ TEST_F(ScriptRecords, MarkedValuesGoAsBoundParameters)
                        "UPDATE dbo.script_items SET name = 'bound' WHERE id = @id[?] }"),
               0);
     EXPECT_EQ(Item(70), "bound");
+}
+
+// A width of thousands of millions in a reference would make a text of gigabytes, and the
+// lowest int has no positive counterpart: either is refused with one message, before
+// anything is made, and the statement sends nothing.
+TEST_F(ScriptRecords, AFormatWidthBeyondItsBoundIsRefusedOnceBeforeAnythingIsMade)
+{
+    host.Run("STABLE @q SELECT id, name FROM dbo.script_items WHERE id = 1");
+    host.Run("ALIAS v = 'abc'");
+    const char* references[] = {"@q.name[2147483647]", "@q.name[-2147483648]",
+                                "@q.name[10.2147483647]", "v[2147483647]", "v[-2147483648]",
+                                "v[w2147483647]"};
+    for (const char* reference : references) {
+        SCOPED_TRACE(reference);
+        const std::string script =
+            std::string("INSERT INTO dbo.script_items VALUES (50, ") + reference + ")";
+        testsupport::BoundedWork bounds(10);
+        const std::string shown = RunFailing(script.c_str(), 8100);
+        EXPECT_NE(shown.find("32767"), std::string::npos) << shown;
+        EXPECT_LT(bounds.PeakGrowthMegabytes(), 100.0);
+        EXPECT_EQ(Item(50), "(no row)");
+    }
+    // At the bound the reference is written.
+    EXPECT_EQ(host.Run("INSERT INTO dbo.script_items VALUES (51, @q.name[-20])"), 0);
+    EXPECT_EQ(Item(51), "Один                ");
 }
 
 // A number field's text is written into a statement as it stands only when it is a plain

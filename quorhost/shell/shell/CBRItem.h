@@ -52,6 +52,16 @@ public:
     std::string m_strDeveloperId;
     std::uint8_t m_protected = 0;
     std::int32_t m_headerWord = 0;
+
+    // The item and the items up its parent chain, nearest first, each once. Stored objects
+    // may name themselves or each other as parents, and the cache links them as stored: a
+    // chain that comes back to an item met already ends before it, and says so once for
+    // this item (a message naming it and the item met again). Every walk up the parents
+    // goes through here.
+    std::vector<const CBRItem*> ParentChain() const;
+
+private:
+    mutable bool m_cycleReported = false;
 };
 
 class CBRWindowItem : public CBRItem

@@ -460,6 +460,11 @@ public:
     // their hand-overs answered as cancelled, then each waited for at most `bound`. The
     // number still running, said on standard error; they keep what they use.
     std::size_t StopWorkers(std::chrono::milliseconds bound);
+    // StopWorkers, and when a worker still runs after it, the end of the process there
+    // (status 0, the run folder removed, the streams flushed): such a worker uses the
+    // application, its connections and the interpreter's state, so none of them may be
+    // destroyed under it. Every exit of the program goes through here.
+    void StopWorkersOrEnd(std::chrono::milliseconds bound);
     // The character of a virtual key (mapping type 2), given in the other keyboard layout
     // when the key carries a letter there: Q gives Й, Й gives Q ... the apostrophe key
     // gives Э; 0 for no key or another mapping type.

@@ -361,8 +361,11 @@ protected:
     void FreeLocal();
     // The record-set connection (the interpreter's current one).
     static sSqlManager* RecordSetConnection();
-    // Sets `m_pTable`'s condition and order with the item's condition joined to it.
+    // Sets `m_pTable`'s condition and order with the item's condition joined to it. A
+    // condition kept with KeptValuesMark in front is the filter builder's, of typed values:
+    // it becomes the record set's values filter, which is never substituted.
     void SetTableCondition(const std::string& filter, const std::string& order);
+    static constexpr const char* KeptValuesMark = "/*{VALUES}*/";
     // The record set's connection becomes this document's scope.
     void BindConnection(sSqlManager* connection);
 

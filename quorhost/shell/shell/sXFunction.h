@@ -159,8 +159,8 @@ public:
     // level deeper, an empty text or any other letter a separator.
     static void ParseMenuItems(std::vector<RIMenuItemForm>& items, int level, char* text);
 
-    // The call texts as the trace may show them: UTIL's PWD value and PROLE's activation
-    // password replaced.
+    // The call texts as the trace may show them: UTIL's PWD value and the passwords of
+    // PROLE's creation and activation replaced.
     static std::string MaskUtilCall(std::string_view arguments);
     static std::string MaskRoleCall(std::string_view arguments);
 

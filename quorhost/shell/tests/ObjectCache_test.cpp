@@ -1,8 +1,8 @@
 // The object cache on a repository clone: look-ups by name in any case and by id, menus
-// asked by id, objects that name themselves as parents, the reload bit with a document
-// holding its item, retired items freed when the document closes, the module check, the
-// window limit, load errors, stored procedures read through the cache, and the compiled
-// code of stored Z programs.
+// asked by id, objects that name themselves as parents and the walks up such chains, the
+// reload bit with a document holding its item, retired items freed when the document
+// closes, the module check, the window limit, load errors, stored procedures read through
+// the cache, and the compiled code of stored Z programs.
 #include "ShellApp.h"
 
 #include <interpreter/sSqlManager.h>
@@ -162,6 +162,49 @@ TEST_F(ObjectCache, AnObjectThatIsItsOwnParentGetsItsCachedItem)
     ASSERT_NE(orphan, nullptr);
     EXPECT_EQ(orphan->m_pParent, nullptr);
     EXPECT_EQ(orphan->m_strParent, "") << "a parent that cannot be found is forgotten";
+}
+
+// Every walk up the parents takes each item once: a chain that comes round ends before the
+// item met again, and the first walk from an item says so, naming both.
+TEST_F(ObjectCache, AWalkUpTheParentsTakesEachItemOnceAndSaysOnceWhereItComesRound)
+{
+    SaveDialog("Сам", "САМ");
+    SaveDialog("Первый", "Второй");
+    SaveDialog("Второй", "Первый");
+    SaveDialog("Корень");
+    SaveDialog("Лист", "Корень");
+    const CBRItem* self = app.GetResourceItem(1, "Сам", 0);
+    const CBRItem* first = app.GetResourceItem(1, "Первый", 0);
+    const CBRItem* second = app.GetResourceItem(1, "Второй", 0);
+    const CBRItem* leaf = app.GetResourceItem(1, "Лист", 0);
+    const CBRItem* root = app.GetResourceItem(1, "Корень", 0);
+    ASSERT_TRUE(self && first && second && leaf && root);
+    using Chain = std::vector<const CBRItem*>;
+    struct Case
+    {
+        const CBRItem* item;
+        Chain chain;
+        const char* said;   // null: the chain does not come round
+    };
+    const Case cases[] = {
+        {self, {self}, "объекта сам возвращается к объекту сам"},
+        {first, {first, second}, "объекта первый возвращается к объекту первый"},
+        {second, {second, first}, "объекта второй возвращается к объекту второй"},
+        {leaf, {leaf, root}, nullptr},
+        {root, {root}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->m_strName);
+        testsupport::ModalDriver driver;
+        if (c.said)
+            driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+                EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+            });
+        EXPECT_EQ(c.item->ParentChain(), c.chain);
+        // Said once: the next walk from the item is silent.
+        EXPECT_EQ(c.item->ParentChain(), c.chain);
+        EXPECT_TRUE(driver.AllHandled());
+    }
 }
 
 TEST_F(ObjectCache, ReloadKeepsAnItemADocumentHoldsAndRetiresItUntilTheDocumentCloses)

@@ -10,12 +10,15 @@
 #include <shell/CXFuncRecognizer.h>
 #include <shell/sSqlManagerArray.h>
 #include <shell/sXFunction.h>
+#include <gatehouse/CPRoleManager.h>
+#include <gatehouse/HostServices.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sTable.h>
 #include <quorcore/TData.h>
 #include <stockroom/BRZScriptForm.h>
 
 #include <QDate>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
 #include <ui/MessageBoxStyles.h>
@@ -258,13 +261,71 @@ TEST_F(XServices, PermissionOptionsAndRolesReachTheLibrary)
     const std::string role = "xf_role_" + testsupport::TestDatabaseName();
     const std::string handle = Value("PROLE", "OBJ_CREATE");
     Value("PROLE", "SET_MUTE_MODE, " + handle);
-    EXPECT_EQ(Value("PROLE", "ROLE_CREATE, " + handle + ", " + role + ", Склад"), "1")
+    EXPECT_EQ(Value("PROLE", "ROLE_CREATE, " + handle + ", " + role), "1")
         << Value("PROLE", "ERR_GET_STRING, " + handle);
     EXPECT_EQ(Value("PROLE", "ROLE_GET_STATUS, " + handle + ", " + role),
               std::to_string(CPRoleManager::StatusOnServer | CPRoleManager::StatusRegistered));
-    EXPECT_EQ(Value("PROLE", "ROLE_GET_DESCR, " + handle + ", " + role), "Склад");
+    EXPECT_EQ(Value("PROLE", "ROLE_GET_DESCR, " + handle + ", " + role), "");
     EXPECT_EQ(Value("PROLE", "ROLE_DROP, " + handle + ", " + role), "1");
     EXPECT_EQ(Value("PROLE", "ROLE_GET_STATUS, " + handle + ", " + role), "0");
+    Value("PROLE", "OBJ_DROP, " + handle);
+}
+
+// ROLE_CREATE's third parameter is the role's password: the calling login enters the role
+// with it, and it is kept only as the server's salted hash, in no table anyone reads and in
+// no description.
+TEST_F(XServices, ARoleCreatedWithAPasswordAdmitsItsLoginWithItAndKeepsItNowhere)
+{
+    const std::string role = "xf_pwd_" + testsupport::TestDatabaseName();
+    const std::string password = "Ключ'7;}x";
+    const std::string handle = Value("PROLE", "OBJ_CREATE");
+    Value("PROLE", "SET_MUTE_MODE, " + handle);
+    ASSERT_EQ(Value("PROLE", "ROLE_CREATE, " + handle + ", " + role + ", " + password), "1")
+        << Value("PROLE", "ERR_GET_STRING, " + handle);
+    EXPECT_EQ(Value("PROLE", "ROLE_GET_DESCR, " + handle + ", " + role), "");
+    const std::string login = testsupport::QueryValue(*connection, "SELECT SUSER_SNAME()");
+    EXPECT_EQ(Value("PROLE", "USER_IS_MEMBER, " + handle + ", " + role + ", " + login), "1");
+    // No byte of it in the repository's tables of roles, nor anywhere the layer keeps it.
+    for (const char* held :
+         {"SELECT coalesce(string_agg(rolename || '|' || coalesce(roledescription, ''), ','), '') "
+          "FROM dbo.xpriviledgedroles",
+          "SELECT coalesce(string_agg(rolename || '|' || login || '|' || hash, ','), '') "
+          "FROM dbo.xlogins_roles",
+          "SELECT coalesce(string_agg(role_name || '|' || password_hash, ','), '') "
+          "FROM tsql.role_login_passwords"}) {
+        SCOPED_TRACE(held);
+        const std::string text = ShellApp::OutsideValue(held);
+        EXPECT_NE(text.find(role), std::string::npos) << text;
+        for (const std::string& piece : {password, std::string("Ключ"), std::string("7;}x")})
+            EXPECT_EQ(text.find(piece), std::string::npos) << text;
+    }
+
+    // The role admits that password, and only it, on a connection of the same login; the
+    // host activates the role there as the runtime does.
+    auto other = std::make_unique<sSqlManager>(*connection, nullptr);
+    ASSERT_EQ(other->OpenLikeMe(*connection, 2), 1);
+    const gatehouse::PrivRoleHandler previous = gatehouse::SetPrivRoleHandler(
+        [&other](std::uint32_t command, const TAppRole& request) {
+            return command == gatehouse::PrivRoleActivate && other->SetAppRole(request.m_roleName)
+                       ? 1
+                       : 0;
+        });
+    const std::string otherHandle = Value("PROLE", "OBJ_CREATE", other.get());
+    Value("PROLE", "SET_MUTE_MODE, " + otherHandle, other.get());
+    EXPECT_EQ(Value("PROLE", "ROLE_ACTIVATE, " + otherHandle + ", " + role + ", Ключ", other.get()),
+              "0");
+    EXPECT_EQ(Value("PROLE", "ERR_GET_CODE, " + otherHandle, other.get()),
+              std::to_string(CPRoleManager::ErrorPassword));
+    EXPECT_EQ(Value("PROLE", "ROLE_ACTIVATE, " + otherHandle + ", " + role + ", " + password,
+                    other.get()),
+              "1")
+        << Value("PROLE", "ERR_GET_STRING, " + otherHandle, other.get());
+    EXPECT_EQ(testsupport::QueryValue(*other, "SELECT current_user"), role);
+    gatehouse::SetPrivRoleHandler(previous);
+    app.RoleManager().ConnectionEnds(other.get());
+    other.reset();
+
+    EXPECT_EQ(Value("PROLE", "ROLE_DROP, " + handle + ", " + role), "1");
     Value("PROLE", "OBJ_DROP, " + handle);
 }
 

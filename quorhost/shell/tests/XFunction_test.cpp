@@ -11,6 +11,7 @@
 #include <shell/CXFuncRecognizer.h>
 #include <shell/sXFunction.h>
 #include <testing/ModalDriver.h>
+#include <testing/ResourceBounds.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <gtest/gtest.h>
@@ -317,6 +318,40 @@ TEST_F(XFunction, TableCopiesFieldsPartsAndWholeRecords)
     }
 }
 
+// A copy's position is checked against the target field before the value is built: one
+// message, the field as it was, and no gigabytes made for "(2000000000,1)".
+TEST_F(XFunction, TableCopyRefusesAPositionPastItsFieldBeforeAnythingIsMade)
+{
+    ASSERT_EQ(Value("TABLE", "Open @d (SELECT id, name, code, memo FROM dbo.xf_rows WHERE id = 1)"),
+              "1");
+    struct Case
+    {
+        const char* call;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"Copy @d (memo(2000000000,1)), ('x')", ".memo:"},
+        {"Copy @d (memo(0,2000000000)), ('x')", ".memo:"},
+        {"Copy @d (name(0,2000000000)), ('x')", ".name:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find(c.said), std::string::npos) << box.text;
+        });
+        testsupport::BoundedWork bounds(10);
+        EXPECT_NE(Run(std::string("ALIAS after = 0; EXECUTE xTABLE(") + c.call
+                      + "); LET after := 1"),
+                  0);
+        EXPECT_LT(bounds.PeakGrowthMegabytes(), 100.0);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(Text("AFTER"), "0");
+        EXPECT_EQ(Query("@d")->GetFldBuffer(1), "first");
+        EXPECT_EQ(Query("@d")->GetFldBuffer(sFieldsManager::MemoText), "abc");
+    }
+}
+
 TEST_F(XFunction, TableAddsAndDeletesRowsOfTheList)
 {
     struct Case
@@ -420,14 +455,16 @@ TEST_F(XFunction, SecretsOfCallsStayOutOfTheTrace)
 {
     app.m_flags |= 0x40;
     app.ClearDebug();
-    app.PutInDebug("EXECUTE xUTIL(PWD тайна); EXECUTE xPROLE(ROLE_ACTIVATE, 1, Касса, секрет)", 1,
-                   0);
+    app.PutInDebug("EXECUTE xUTIL(PWD тайна); EXECUTE xPROLE(ROLE_ACTIVATE, 1, Касса, секрет); "
+                   "EXECUTE xPROLE(ROLE_CREATE, 1, Склад, пароль)",
+                   1, 0);
     std::string traced;
     for (const std::string& line : app.TraceLines())
         traced += line;
-    EXPECT_EQ(traced.find("тайна"), std::string::npos) << traced;
-    EXPECT_EQ(traced.find("секрет"), std::string::npos) << traced;
-    EXPECT_NE(traced.find("Касса"), std::string::npos) << traced;
+    for (const char* secret : {"тайна", "секрет", "пароль"})
+        EXPECT_EQ(traced.find(secret), std::string::npos) << traced;
+    for (const char* role : {"Касса", "Склад"})
+        EXPECT_NE(traced.find(role), std::string::npos) << traced;
     app.m_flags &= ~0x40u;
 }
 

@@ -11,6 +11,7 @@
 #include <shelfwork/IDesignerWindow.h>
 #include <tabulator/IDesignerWindow.h>
 
+#include <quillset/CFormEditorController.h>
 #include <quorcore/CProcessManager.h>
 
 #include <QMainWindow>
@@ -24,11 +25,11 @@
 
 class CCustomizeSheet;
 class CDlgProgress;
+class CStatusBar;
 class COutputWnd;
 class CProjectNavigateWnd;
 class CRookDesignerApp;
 class QDockWidget;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
@@ -52,6 +53,7 @@ class CMainFrame : public QMainWindow,
                    public dropline::IDesignerWindow,
                    public tabulator::IDesignerWindow,
                    public admin::IDesignerWindow,
+                   public IFormToolBarsHost,
                    public CExchangeTarget
 {
 public:
@@ -71,6 +73,8 @@ public:
         SubstituteDock = 59408,
         StatusBar = 59393,
     };
+    // The status bar's panes that the windows fill.
+    enum : std::uint32_t { PositionPane = 18400, SizePane = 18402 };
     // The object context of the whole program.
     enum Context : int { BaseObjects = 0, SubstituteObjects = 1, RuntimeContext = 2 };
     // The menu of the frame without a child, and of the object editors.
@@ -140,6 +144,9 @@ public:
     void ResetTemplates() override;
     std::string CurrentModule() override;
     void ShowEditorToolbars(bool show) override;
+    // IFormToolBarsHost: a form editor's view became the active one, or stopped being it.
+    void OnShowFormToolBars(bool show) override;
+    CStatusBar* StatusBarPanes() const { return m_statusBar; }
 
     // shelfwork::IDesignerWindow and quorwidgets::IDesignerWindow
     int ChooseObjects(QWidget* owner, TObjectBrowser& request) override;
@@ -151,6 +158,7 @@ public:
     void ShowFullScreen(QWidget* view) override;
     void SetFrameIcon(QWidget* frame, const QIcon& icon) override;
     int OpenEditor(int message, unsigned flags, const TESObject& key) override;
+    void ShowSectionInActiveEditor(int section) override;
     bool ObjectExists(const TObject& object) override;
     // shelfwork::IDesignerWindow and dropline::IDesignerWindow
     bool OpenObject(const TObject& object) override;
@@ -233,8 +241,7 @@ private:
     std::vector<std::uint32_t> m_hiddenToolBars;
     std::vector<QToolBar*> m_userToolBars;
     QToolButton* m_contextButton = nullptr;
-    QLabel* m_paneRows = nullptr;
-    QLabel* m_paneSecond = nullptr;
+    CStatusBar* m_statusBar = nullptr;
     CProjectNavigateWnd* m_navigator = nullptr;
     COutputWnd* m_output = nullptr;
     std::unique_ptr<CProcessManager> m_processLink;

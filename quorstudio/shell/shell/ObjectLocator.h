@@ -64,6 +64,8 @@ public:
     // Shows the place of a search hit (its segment, and its text in the segment's view);
     // 0 when the user declines or the editor has no places.
     virtual int GoToPlace(const OS_RETURN_DATA&) { return 0; }
+    // Shows the section (segment code) in the editor, the first one when it has none such.
+    virtual void ShowSection(int) {}
 
 protected:
     ~IEditedObject() = default;
