@@ -20,6 +20,7 @@
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 #include <quorcore/CommandLine.h>
+#include <quorkit/CCalculatorDlg.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
@@ -527,6 +528,21 @@ std::string CMainFrame::GetMessageString(std::uint32_t id)
     return text;
 }
 
+bool CMainFrame::InvokeToolbarCommand(CToolBarTrueColor* toolbar, const std::string& text)
+{
+    if (!toolbar)
+        return false;
+    for (int index = 0; index < toolbar->GetButtonCount(); ++index) {
+        const std::uint32_t id = toolbar->GetButtonCommand(index);
+        std::string prompt;
+        if (id != 0 && GetMessageStringFromMenu(id, prompt, m_menu) && prompt == text) {
+            OnCommand(id, Source::Menu);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CMainFrame::OnUpdateFrameTitle()
 {
     if (App().IsTerminalMode())
@@ -730,13 +746,38 @@ int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
         return 1;
     const std::vector<std::string> words =
         quorcore::SplitCommandLine(CLaunchpadFrameApp::SystemProgram(number));
-    if (words.empty()) {
+    if (!words.empty()) {
+        launcher::StartProgram(words.front(),
+                               std::vector<std::string>(words.begin() + 1, words.end()));
+    } else if (number == CalculatorProgram) {
+        OpenCalculator();
+    } else if (number == DateSettingsProgram) {
+        // The user is told where the program of their desktop goes.
+        std::vector<std::string> files;
+        GetPrivateProfilePaths(files, false);
+        ui::AppMessageBox(
+            text::Format("Программа настройки даты и времени не найдена.\nУкажите её "
+                         "командную строку в файле настроек%s%s: раздел [PROGRAMS], ключ %d.",
+                         files.empty() ? "" : " ", files.empty() ? "" : files.front().c_str(),
+                         DateSettingsProgram),
+            MB_ICONINFORMATION);
+    } else {
         frame::ShowNotAvailable(std::to_string(number));
-        return 1;
     }
-    launcher::StartProgram(words.front(),
-                           std::vector<std::string>(words.begin() + 1, words.end()));
     return 1;
+}
+
+void CMainFrame::OpenCalculator()
+{
+    // One calculator beside the frame: a second request brings it forward.
+    if (m_calculator && m_calculator->isVisible()) {
+        m_calculator->raise();
+        m_calculator->activateWindow();
+        return;
+    }
+    if (!m_calculator)
+        m_calculator = new CCalculatorDlg(nullptr, 2, this);
+    m_calculator->Create(this);
 }
 
 int CMainFrame::OnFrameReport(std::int32_t, std::intptr_t)
