@@ -59,6 +59,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -110,7 +111,8 @@ DeskRows& LastDeskRows()
 // MDI window, one for each toolbar). Over the Fusion style it also fills the MDI windows'
 // outline where Fusion strokes it a line at a time, a pixel at a time down the long edges:
 // the same pixels, at a fifth of the cost of every window's paint of its frame. A widget
-// not shown yet gets no geometry animation.
+// not shown yet gets no geometry animation. A menu bar's item with a picture shows its text
+// beside it, where the common style shows the picture alone.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
@@ -135,6 +137,53 @@ public:
         if (found == m_icons.end())
             found = m_icons.emplace(key, QProxyStyle::standardIcon(which, option, widget)).first;
         return found->second;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (const auto* item = PictureItem(type == CT_MenuBarItem, option)) {
+            const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+            result.rwidth() += PictureGap + text.width();
+            result.setHeight(result.height() + std::max(0, text.height() - size.height()));
+        }
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = PictureItem(element == CE_MenuBarItem, option);
+        if (!item || !painter) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The item's ground and mark as the style draws them, then the picture at the left
+        // and the text after it, in the colours of the item's state.
+        QStyleOptionMenuItem ground(*item);
+        ground.text.clear();
+        ground.icon = QIcon();
+        QProxyStyle::drawControl(element, &ground, painter, widget);
+        const int side = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
+        const QRect rect = item->rect;
+        const int left = rect.left() + (rect.width() - side - PictureGap
+                                        - item->fontMetrics.size(Qt::TextShowMnemonic,
+                                                                 item->text).width()) / 2;
+        const bool enabled = item->state & State_Enabled;
+        const QRect picture(left, rect.center().y() - side / 2, side, side);
+        item->icon.paint(painter, picture, Qt::AlignCenter,
+                         enabled ? QIcon::Normal : QIcon::Disabled);
+        const bool open = (item->state & State_Selected) && (item->state & State_Sunken);
+        int alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic
+                        | Qt::TextDontClip | Qt::TextSingleLine;
+        if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
+            alignment |= Qt::TextHideMnemonic;
+        proxy()->drawItemText(painter,
+                              QRect(picture.right() + 1 + PictureGap, rect.top(),
+                                    rect.right() - picture.right() - PictureGap, rect.height()),
+                              alignment, item->palette, enabled, item->text,
+                              open ? QPalette::HighlightedText : QPalette::WindowText);
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -185,6 +234,15 @@ private:
         return true;
     }
 
+    // The menu bar's item of the option when it has a picture and a text.
+    static const QStyleOptionMenuItem* PictureItem(bool menuBarItem, const QStyleOption* option)
+    {
+        const auto* item = menuBarItem ? qstyleoption_cast<const QStyleOptionMenuItem*>(option)
+                                       : nullptr;
+        return item && !item->icon.isNull() && !item->text.isEmpty() ? item : nullptr;
+    }
+
+    static constexpr int PictureGap = 4;
     bool m_fusion;
     mutable std::map<std::pair<int, bool>, QIcon> m_icons;
 };
