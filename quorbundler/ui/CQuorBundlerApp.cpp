@@ -7,6 +7,7 @@
 
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/DeveloperSettings.h>
+#include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CLoginDlg.h>
 #include <quormover/Installation.h>
@@ -84,13 +85,13 @@ void CQuorBundlerApp::TakeDeveloperIdentity()
 
 int CQuorBundlerApp::InitInstance(int argc, const char* const* argv)
 {
+    // Russian texts and code page 1251 whatever the machine's locale, as in the designer.
+    _SetLocale();
     m_cmdInfo.Parse(argc, argv);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ui::MessageBox(nullptr, "Не найдены пути к рабочим директориям пользователя!", nullptr,
                        MB_OK | MB_ICONSTOP);
     TakeDeveloperIdentity();
-    // The file dialogs speak the program's language.
-    ui::InstallToolkitTranslations();
     std::string connect;
     if (!Login(connect) || !Connect(connect))
         return 0;

@@ -71,6 +71,7 @@ public:
     void SetBusy(bool busy) override;
     bool IsOperationActive() const override;
     void BeginOperation(const std::string& caption) override;
+    void StepOperation(const std::string& text) override;
     void EndOperation() override;
     void ClearLog() override;
     void AppendLog(const std::string& line) override { AppendLog(line, 0); }
