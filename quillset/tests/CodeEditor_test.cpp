@@ -26,6 +26,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QUrl>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -416,7 +418,18 @@ TEST_F(CodeEditorTest, FileDialogsStartInTheFolderUsedLastOrTheDocuments)
     EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"),
               QStringLiteral("Сохранить как"));
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
-    quillsettest::SavePicture(open, "file-dialog-russian.png");
+    // A dialog made now shows its own labels and buttons in Russian.
+    CFileDialogEx russian(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||");
+    QStringList texts;
+    for (const QLabel* label : russian.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : russian.findChildren<QAbstractButton*>())
+        texts << button->text();
+    const QString shown = texts.join(QLatin1Char('|'));
+    EXPECT_EQ(shown.indexOf(QStringLiteral("Look in")), -1) << shown.toStdString();
+    EXPECT_EQ(shown.indexOf(QStringLiteral("File name")), -1) << shown.toStdString();
+    EXPECT_EQ(shown.indexOf(QStringLiteral("Cancel")), -1) << shown.toStdString();
+    quillsettest::SavePicture(russian, "file-dialog-russian.png");
     ui::ResetUiLanguage();
     ui::SetUiLanguage(before);
 }

@@ -365,6 +365,8 @@ TEST(MoveOnX, AnApplicationMovesToOtherRepositoriesWholeAsAUserMovesIt)
         ASSERT_TRUE(x.Gone(wizard, 30s));
         const QString save = x.NewWindow({main}, 30s);
         ASSERT_FALSE(save.isEmpty()) << "no save dialog";
+        EXPECT_EQ(Title(x, save), Utf8(QStringLiteral("Сохранить как")))
+            << "the file dialog is not in the program's language";
         x.Grab("move-x-save.png", save);
         ASSERT_NO_FATAL_FAILURE(NameTheFile(x, save, QStringLiteral("DEMO.qxe")));
         // The compilation's window, then the outcome.
@@ -389,6 +391,8 @@ TEST(MoveOnX, AnApplicationMovesToOtherRepositoriesWholeAsAUserMovesIt)
         x.Click(dialog, 430, 21);
         const QString open = x.NewWindow({main, dialog}, 30s);
         ASSERT_FALSE(open.isEmpty()) << "no open dialog";
+        EXPECT_EQ(Title(x, open), Utf8(QStringLiteral("Открыть")));
+        x.Grab("move-x-open.png", open);
         ASSERT_NO_FATAL_FAILURE(NameTheFile(x, open, exported));
         x.Grab("move-x-import-header.png", dialog);
         x.Keys(dialog, {QStringLiteral("Return")});
