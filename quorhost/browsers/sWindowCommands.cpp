@@ -507,9 +507,10 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
             if (CLaunchpadApp* app = CLaunchpadApp::App()) {
                 // The condition a dialog opened now takes: none for an insert-only window.
                 sStatement statement(sStatement::Conditions);
-                app->m_openRequest.filter = (m_commandRestrictions & 0x7u) == MaskInsert
-                                                ? std::string("1=0")
-                                                : BuildWhere(nullptr, statement, 1);
+                app->m_openRequest.filter =
+                    (m_commandRestrictions & 0x7u) == MaskInsert
+                        ? std::string("1=0")
+                        : CLaunchpadDoc::MarkedValues(BuildWhere(nullptr, statement, 1));
             }
         if (kind == ViewArg::None)
             return code;

@@ -535,6 +535,11 @@ int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget)
         m_table = table;
     if (!m_table)
         return 0;
+    // The query as it was opened: the conditions typed into the locator go with the text
+    // they narrowed.
+    ForgetTypedConditions();
+    if (!m_table->IsFiltered())
+        m_State &= ~FilterActive;
     if (!m_table->ReQuest(keepPosition, forget)) {
         m_fetchState |= Broken;
         return 0;
@@ -640,31 +645,27 @@ int sShowTable::SetFiltr(short key, const char* text, int byColumnKey)
         QApplication::beep();
         return 0;
     }
-    // The current text, with the script's filter written into it.
-    sSqlManager* connection = m_table->sqlManager();
-    sStatement statement(m_table->GetSourceSql().c_str(), connection);
-    if (!m_table->m_strFilter.empty())
-        sStatement::AgregatWhere(statement, m_table->m_strFilter.c_str());
-    const char* clause = having ? sStatement::HAVING : sStatement::WHERE;
-    const std::string expression =
-        info->field->IsItCalc() ? std::string(info->field->GetFldName())
-                                : sUtil::QuoteDottedName(info->field->GetFldName(), connection);
     // Begins and equal replace the column's earlier condition; contains narrows it.
+    const std::vector<TypedCondition> before = m_typedConditions;
     if ((m_State & MatchStarts) && !pattern && (info->flags & FilteredInDatabase))
-        statement.delKeyWord(clause, expression.c_str());
+        std::erase_if(m_typedConditions, [&](const TypedCondition& earlier) {
+            return earlier.field == info->fieldNumber;
+        });
     info->flags &= ~FilteredInDatabase;
-    const std::string without = statement.getString();
-    if (!statement.BuildHintWhere(condition.c_str())) {
-        if (having)
-            statement + F::Having + sStatement::AND + condition.c_str();
-        else
-            statement + F::Where + sStatement::AND + condition.c_str();
-    }
-    if (!orderBy.empty())
+    m_typedConditions.push_back({info->fieldNumber, condition, having});
+    ComposeTypedConditions();
+    // The typed text reaches the server only as a literal of the recordset's typed values,
+    // joined after the script's values are written into its text: a typed word that names
+    // a variable stays the word. Only the order, a column's name, goes into the text.
+    std::string source = m_table->GetSourceSql();
+    if (!orderBy.empty()) {
+        sStatement statement(source.c_str(), m_table->sqlManager());
         statement - F::Order + orderBy.c_str();
-    const std::string filtered = statement.getString();
-    m_table->m_strFilter.clear();
-    if (!m_table->ReQuest(filtered.c_str(), true, false)) {
+        source = statement.getString();
+    }
+    if (!m_table->ReQuest(source.c_str(), true, false)) {
+        m_typedConditions = before;
+        ComposeTypedConditions();
         if (!m_table->ReQuest(true, false)) {
             m_fetchState |= Broken;
             viewport()->update();
@@ -675,12 +676,35 @@ int sShowTable::SetFiltr(short key, const char* text, int byColumnKey)
     }
     m_rowCapLifted = false;
     ReRead();
-    if (m_State & NoData)
-        m_table->SetDefaultSQL(without);
-    else
+    if (m_State & NoData) {
+        // A filter nothing passes is left out of the next.
+        m_typedConditions.pop_back();
+        ComposeTypedConditions();
+    } else {
         info->flags |= FilteredInDatabase;
+    }
     m_State |= FilterActive;
     return 1;
+}
+
+void sShowTable::ComposeTypedConditions()
+{
+    if (!m_table)
+        return;
+    m_table->m_locatorFilter.clear();
+    m_table->m_locatorHaving.clear();
+    for (const TypedCondition& typed : m_typedConditions) {
+        std::string& clause = typed.having ? m_table->m_locatorHaving : m_table->m_locatorFilter;
+        clause += (clause.empty() ? "" : " AND ") + typed.condition;
+    }
+}
+
+void sShowTable::ForgetTypedConditions()
+{
+    m_typedConditions.clear();
+    ComposeTypedConditions();
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~FilteredInDatabase;
 }
 
 int sShowTable::DelFiltr()
@@ -703,10 +727,9 @@ int sShowTable::DelFiltr()
         m_State |= FilterActive;
         return 1;
     }
-    for (sColumnInfo& info : m_pInfo)
-        info.flags &= ~FilteredInDatabase;
+    ForgetTypedConditions();
+    m_table->m_strFilter.clear();
     if (m_SearchText.empty()) {
-        m_table->m_strFilter.clear();
         m_table->m_valuesFilter.clear();
         m_table->SetDefaultSQL(m_table->GetRequerySql());
         if (m_table->ReQuest(true, false)) {

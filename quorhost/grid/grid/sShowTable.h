@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CBRItem;
 class CException;
@@ -142,6 +143,17 @@ private:
     void DropBelowCap();
     // Whether the recordset's text is a query that a filter or an order may change.
     bool IsFilterableQuery() const;
+    // The conditions the locator's filters put into the query, in their order, each with
+    // its field; they reach the recordset as its typed values (ComposeTypedConditions).
+    struct TypedCondition
+    {
+        int field;
+        std::string condition;
+        bool having;
+    };
+    std::vector<TypedCondition> m_typedConditions;
+    void ComposeTypedConditions();
+    void ForgetTypedConditions();
 
     sTable* m_table = nullptr;
     bool m_lazyPending = false;

@@ -5,6 +5,8 @@
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <shell/CBRItem.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sString.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
@@ -455,7 +457,9 @@ TEST_F(DatabaseFilters, InMemoryAndInTheDatabaseTheSameRowsPass)
         EXPECT_EQ(grid->SetFiltr(c.column, c.typed, 1), 1);
         EXPECT_EQ(Rows(true), c.rows);
         EXPECT_TRUE(grid->GetColumnInfo(c.column)->flags & sColumn::FilteredInDatabase);
-        EXPECT_NE(table->GetSourceSql(), c.sql) << "filtered in the database";
+        EXPECT_TRUE(table->HasTypedValues()) << "filtered in the database";
+        EXPECT_EQ(table->GetSourceSql().find("LIKE"), std::string::npos)
+            << "no typed value in the text before substitution";
     }
 }
 
@@ -464,9 +468,9 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     ASSERT_TRUE(Open("SELECT kind, COUNT(*) FROM dbo.grid_filters GROUP BY kind ORDER BY kind"));
     grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
     ASSERT_EQ(grid->SetFiltr(1, "3", 1), 1);
-    EXPECT_NE(table->GetSourceSql().find("HAVING COUNT(*) >= 3"), std::string::npos)
-        << table->GetSourceSql();
-    EXPECT_EQ(table->GetSourceSql().find("WHERE"), std::string::npos);
+    EXPECT_NE(table->GetCompiledSQL().find("HAVING COUNT(*) >= 3"), std::string::npos)
+        << table->GetCompiledSQL();
+    EXPECT_EQ(table->GetCompiledSQL().find("WHERE"), std::string::npos);
     EXPECT_EQ(Rows(), "3");
 
     ASSERT_TRUE(Open("SELECT id, name FROM dbo.grid_filters WHERE /*{&&}*/ id > 1 ORDER BY id"));
@@ -474,7 +478,7 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     ASSERT_EQ(grid->SetFiltr(1, "ё", 1), 1);
     ASSERT_EQ(grid->SetFiltr(1, "ж", 1), 1);
     EXPECT_EQ(Rows(), "5");
-    const std::string& sql = table->GetSourceSql();
+    const std::string& sql = table->GetCompiledSQL();
     EXPECT_NE(sql.find("/*{&&}*/"), std::string::npos) << sql;
     EXPECT_EQ(sql.find("/*{&&}*/"), sql.rfind("/*{&&}*/")) << "one marker: " << sql;
 
@@ -491,6 +495,46 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     EXPECT_EQ(Rows(), "1,4,5");
     ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
     EXPECT_EQ(Rows(), "7");
+}
+
+TEST_F(DatabaseFilters, ATypedWordNamingAVariableStaysTheWordAtEveryRun)
+{
+    // Script variables named by the words typed: a typed word is never read as one.
+    ScriptHost::Outside("INSERT INTO dbo.grid_filters VALUES (8, 'zzz', 8, '2024-08-01', 4), "
+                        "(9, 'qqq zzz', 9, '2024-09-01', 4)");
+    host.main.putAlias("zzz", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    host.main.putAlias("qqq", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    struct Case
+    {
+        std::uint32_t mode;
+        const char* typed;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {Contains, "zzz", "8,9"},
+        {Starts, "zzz", "8"},
+        {Equal, "zzz", "8"},
+        {Contains, "?qqq%", "9"},
+        {Contains, "qqq zzz", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Open(Items));
+        grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+        SetMode(c.mode);
+        ASSERT_EQ(grid->SetFiltr(1, c.typed, 1), 1);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_TRUE(table->IsFiltered());
+        // Ordered by another column the query runs again, with the same condition.
+        grid->m_CurColumn = 2;
+        grid->OnButtonOrder();
+        EXPECT_EQ(Rows(true), c.rows);
+        // A second condition on another column narrows the first.
+        SetMode(Contains);
+        ASSERT_EQ(grid->SetFiltr(2, "9", 1), 1);
+        EXPECT_EQ(Rows(), std::string(c.rows).find('9') != std::string::npos ? "9" : "");
+    }
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.grid_filters"), "9");
 }
 
 TEST_F(DatabaseFilters, ATextThatIsNoValueOfTheColumnSendsNothing)
