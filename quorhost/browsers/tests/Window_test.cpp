@@ -353,8 +353,9 @@ TEST_F(BrowserWindow, ASwitchedOffCellEditStaysOffWhicheverWayTheEditIsAskedFor)
              grid.m_State |= sColumn::EditOnTyping;
              TypeKeys(&grid, QStringLiteral("ж"));
          }},
-        {"a double click on the cell",
+        {"a double click on the cell with editing in place switched on",
          [](sWindow&, sShowTable& grid) {
+             grid.m_State |= sColumn::EditOnTyping;
              const QRect cell = grid.visualRect(grid.model()->index(0, 1));
              QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
          }},
@@ -388,8 +389,7 @@ TEST_F(BrowserWindow, ASwitchedOffCellEditStaysOffWhicheverWayTheEditIsAskedFor)
             const std::string before = LastStatement(pid);
             way.ask(*view, *grid);
             QCoreApplication::processEvents();
-            // A double click begins no edit of its own yet: the grid's ways are the keys.
-            const bool edits = allowed && std::string(way.what) != "a double click on the cell";
+            const bool edits = allowed;
             EXPECT_EQ(recorder.edits, edits ? 1 : 0);
             EXPECT_EQ(Row("1"), edits ? "Изменено" : "Петров");
             if (!edits) {
