@@ -112,6 +112,9 @@ protected:
                           {0, 10, "Сумма"}, {0, 4, "Вид"}};
         if (!columns.empty())
             form.m_columns = std::move(columns);
+        if (!menuText.empty())
+            form.m_windowTexts[6] = menuText;
+        form.m_listOptions = windowType;
         app.Save(form);
         app.SetResourceDB(true);
     }
@@ -130,11 +133,13 @@ protected:
         QCoreApplication::processEvents();
         return view;
     }
+public:
     static std::string Cell(sWindow& view, int row, int column)
     {
         sShowTable* grid = view.Grid();
         return grid->GetText(grid->GetColumnInfo(static_cast<short>(column)), grid->GetRecord(row));
     }
+protected:
     static std::string Row(const char* id)
     {
         return FrameApp::OutsideValue(std::string("SELECT coalesce(name, '<null>') FROM "
@@ -184,6 +189,9 @@ protected:
     }
 
     std::string statusLine;
+    // The browser object's context menu text and window type.
+    std::string menuText;
+    std::int32_t windowType = 1;
     FrameApp app;
     forms::DialogTemplates dialogs{app};
     browsers::BrowserTemplate browsers{app};
