@@ -10,6 +10,8 @@
 #include <testing/TestEnvironment.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -110,7 +112,14 @@ protected:
             GTEST_SKIP() << missing.toStdString()
                          << " is missing; tools/setup installs xvfb, xauth and xdotool";
         std::string why;
+        // The program's run files (the exports) in a folder of the test's own.
+        const QByteArray temporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", runFiles.path().toLocal8Bit());
         main = StartDemo(x, passwords, why);
+        if (temporary.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
         ASSERT_FALSE(main.isEmpty()) << why;
     }
     // "Демо" opened by its letter (sent again while a loaded program has not opened it),
@@ -136,6 +145,7 @@ protected:
         ASSERT_TRUE(x.Gone(file));
     }
 
+    QTemporaryDir runFiles;
     XSession x;
     QTemporaryDir passwords;
     QString main;
@@ -410,4 +420,142 @@ TEST_F(DemoOnX, EveryItemOfTheDemoMenuShowsItsWindowOrBoxTwiceInARow)
     }
     ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_yeru"));
     ASSERT_TRUE(x.Ended(60s)) << "the program did not end\n" << x.output.toStdString();
+}
+
+namespace {
+
+// The workbook's cells as LibreOffice reads them (converted to CSV by a headless LibreOffice
+// with a profile of its own); empty while it cannot.
+QString WorkbookText(const QString& workbook)
+{
+    QTemporaryDir folder;
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                  QStringLiteral("--outdir"), folder.path(), workbook});
+    if (!office.waitForFinished(120000) || office.exitCode() != 0)
+        return {};
+    QFile csv(folder.filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(csv.readAll());
+}
+
+}
+
+TEST_F(DemoOnX, ADoubleClickOpensTheCustomerAndChoosesTheCityAndTheContextMenuExportsTheList)
+{
+    long reads = Reads("demo_customers");
+    DemoItem({QStringLiteral("Cyrillic_ka")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the customers' browser read nothing";
+    x.Settled();
+    const auto customer = [](const char* id) {
+        return Outside("SELECT coalesce(t.name, '<null>') FROM dbo.demo_customers c LEFT JOIN "
+                       "dbo.demo_cities t ON t.id = c.city_id WHERE c.id = " + std::string(id));
+    };
+    const std::string city = customer("4");
+    // Two clicks of the left button at the screen's point, as close as a user's.
+    const auto doubleClick = [&](int atX, int atY) {
+        x.X({QStringLiteral("mousemove"), QString::number(atX), QString::number(atY),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    };
+
+    // A double click on the third customer, "О'Коннор Мэри": the card on that customer.
+    reads = Reads("demo_customers");
+    doubleClick(250, 305);
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the double click opened no card";
+    x.Grab("demo-x-double-click-card.png");
+
+    // Down in its city opens the cities' list; a double click on "Орёл" chooses it, and
+    // Enter saves the card.
+    reads = Reads("demo_cities");
+    x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Down")});
+    ASSERT_TRUE(ReadAgain("demo_cities", reads)) << "Down opened no list of cities";
+    x.Grab("demo-x-city-list.png");
+    doubleClick(250, 261);
+    x.Grab("demo-x-city-chosen.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([&] { return customer("4") == "Орёл"; }, 60s)) << customer("4");
+    Outside("UPDATE dbo.demo_customers SET city_id = (SELECT id FROM dbo.demo_cities WHERE "
+            "name = '" + city + "') WHERE id = 4");
+    x.Grab("demo-x-city-saved.png");
+
+    // A right click on the second customer: the grid's menu; its "Анализ", "Вызвать Excel"
+    // writes the list into a workbook, which LibreOffice reads with the five customers.
+    const QStringList before = x.Windows();
+    x.X({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("287"),
+         QStringLiteral("click"), QStringLiteral("3")});
+    const QString menu = x.NewWindow(before, 30s);
+    ASSERT_FALSE(menu.isEmpty()) << "the right click showed no menu";
+    x.Grab("demo-x-context-menu.png");
+    x.X({QStringLiteral("mousemove"), QStringLiteral("--window"), menu, QStringLiteral("40"),
+         QStringLiteral("138")});
+    const QString analysis = x.NewWindow(before + QStringList{menu}, 30s);
+    ASSERT_FALSE(analysis.isEmpty()) << "\"Анализ\" opened no menu";
+    x.Grab("demo-x-context-menu-analysis.png");
+    x.Click(analysis, 40, 10);
+    ASSERT_TRUE(x.Gone(menu, 30s));
+    QString workbook;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QDir files(runFiles.path());
+            for (const QString& folder : files.entryList({QStringLiteral("QuorHost-*")}, QDir::Dirs))
+                for (const QString& file : QDir(files.filePath(folder)).entryList({QStringLiteral("*.xlsx")}))
+                    workbook = files.filePath(folder) + QLatin1Char('/') + file;
+            return !workbook.isEmpty();
+        },
+        60s))
+        << "Excel wrote no workbook";
+    // The desktop of the X server has no program for workbooks: the box says so, and the
+    // file stays for the user.
+    const QString box = x.NewWindow(before, 30s);
+    ASSERT_FALSE(box.isEmpty()) << "the export's opening said nothing";
+    x.Grab("demo-x-excel-opened.png");
+    x.Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(box, 30s));
+    QString cells;
+    EXPECT_TRUE(WaitUntil([&] { return !(cells = WorkbookText(workbook)).isEmpty(); }, 120s))
+        << "LibreOffice did not read " << workbook.toStdString();
+    for (const QString& name :
+         {QStringLiteral("Д'Артаньян Шарль"), QStringLiteral("Ёлкин Пётр Семёнович"),
+          QStringLiteral("О'Коннор Мэри"), QStringLiteral("ООО «Берёзка»"),
+          QStringLiteral("Соловьёва Алёна")})
+        EXPECT_TRUE(cells.contains(name)) << name.toStdString() << "\n" << cells.toStdString();
+
+    // F5 with the fourth customer focused keeps it focused: F2 then opens its card, where a
+    // new phone is saved to that customer.
+    const auto phone = [](const char* id) {
+        return Outside("SELECT coalesce(phone, '<null>') FROM dbo.demo_customers WHERE id = "
+                       + std::string(id));
+    };
+    const std::string fourth = phone("3");
+    x.Click(main, 250, 269);
+    reads = Reads("demo_customers");
+    const QStringList windows = x.Windows();
+    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("F5")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F5 read nothing";
+    // The demo gives F5 to its greeting as well: its box is closed first.
+    const QString greeting = x.NewWindow(windows, 30s);
+    ASSERT_FALSE(greeting.isEmpty()) << "no greeting";
+    x.Grab("demo-x-f5-kept-row.png");
+    x.Keys(greeting, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(greeting, 30s));
+    reads = Reads("demo_customers");
+    x.Keys(main, {QStringLiteral("F2")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F2 opened no card";
+    x.Settled();
+    // The held card comes round to the row with its focus where it was: the phone is
+    // clicked.
+    x.Click(main, 232, 468);
+    x.Keys(main, {QStringLiteral("ctrl+a")});
+    x.Type(main, QStringLiteral("+7 812 000-00-04"));
+    x.Grab("demo-x-f5-card.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([&] { return phone("3") == "+7 812 000-00-04"; }, 60s))
+        << phone("3") << " / " << phone("4");
+    Outside("UPDATE dbo.demo_customers SET phone = '" + fourth + "' WHERE id = 3");
 }
