@@ -454,7 +454,8 @@ void sWindow::OnContextMenu(const QPoint& point)
     }
     QPointer<sWindow> self(this);
     CSetResourceHandle resources(&browsers::Resources());
-    sUtilMenu::ContextMenu(this, GridContextMenu, point, *m_router, m_grid->m_menuItems.c_str(),
+    // The grid is the window the menu focuses: the keys after it go on to the rows.
+    sUtilMenu::ContextMenu(m_grid, GridContextMenu, point, *m_router, m_grid->m_menuItems.c_str(),
                            m_grid->m_CurColumn);
     if (self && document && (!previous || app->IsLiveDocument(previous)))
         app->SetActiveDocument(previous);

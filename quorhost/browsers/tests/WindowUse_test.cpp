@@ -319,6 +319,8 @@ TEST_F(BrowserWindow, TheContextMenuHoldsTheWindowsCommandsAndTheObjectsItems)
     // The current column is the one clicked.
     EXPECT_EQ(view->Grid()->m_CurColumn, 1);
     EXPECT_EQ(view->Grid()->GetCurrentRow(), 1);
+    // The keys after the menu go on to the grid's rows.
+    EXPECT_EQ(view->Grid()->window()->focusWidget(), view->Grid());
 }
 
 TEST_F(BrowserWindow, EachExportOfTheContextMenuWritesItsFileAndOpensIt)
