@@ -10,6 +10,7 @@
 #include <testing/TestEnvironment.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -558,4 +560,112 @@ TEST_F(DemoOnX, ADoubleClickOpensTheCustomerAndChoosesTheCityAndTheContextMenuEx
     EXPECT_TRUE(WaitUntil([&] { return phone("3") == "+7 812 000-00-04"; }, 60s))
         << phone("3") << " / " << phone("4");
     Outside("UPDATE dbo.demo_customers SET phone = '" + fourth + "' WHERE id = 3");
+}
+
+TEST_F(DemoOnX, TheMovementsAreSearchedPastTheRowsReadReadWholeUntilCancelledAndToTheLast)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is missing; tools/setup installs it";
+    // A hundred thousand movements, the demo's own followed by more of their kind; the
+    // ones added go again at the end.
+    const std::string own = std::to_string(demo::TestMovements);
+    struct Added
+    {
+        std::string own;
+        ~Added() { Outside("DELETE FROM dbo.demo_movements WHERE id > " + own); }
+    } added{own};
+    Outside("INSERT INTO dbo.demo_movements (id, moved, goods_id, quantity, amount) SELECT g, "
+            "timestamp '2025-01-01' + g * interval '30 seconds', 1 + g % 4, 1 + g % 10, "
+            "(1 + g % 10) * CASE g % 4 WHEN 0 THEN 150.00 WHEN 1 THEN 890.50 WHEN 2 THEN 420.00 "
+            "ELSE 75.25 END FROM generate_series(" + own + " + 1, 100000) g; "
+            "ANALYZE dbo.demo_movements");
+    // Where the screen shows them: the number column and the first row of the browser, the
+    // locator's search button, Cancel above the progress window's bottom.
+    constexpr int NumberX = 180;
+    constexpr int FirstRowY = 269;
+    constexpr int SearchButtonX = 12;
+    constexpr int SearchButtonY = 12;
+    constexpr int CancelFromBottom = 20;
+    long reads = Reads("demo_movements");
+    DemoItem({QStringLiteral("Cyrillic_zhe"), QStringLiteral("Return")});
+    ASSERT_TRUE(ReadAgain("demo_movements", reads)) << "the movements' browser read nothing";
+    x.Settled();
+    // The focused cell as Ctrl+C copies it.
+    const auto focused = [&] {
+        x.Keys(main, {QStringLiteral("ctrl+c")});
+        return x.Clipboard();
+    };
+    x.Click(main, NumberX, FirstRowY);
+    ASSERT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 30s)) << focused().toStdString();
+
+    // A digit typed opens the locator; its search button and the rest of "250", then Enter:
+    // the 250th movement, past the rows the browser read, is focused.
+    x.Type(main, QStringLiteral("2"));
+    QString locator = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(locator.isEmpty()) << "typing in the grid opened no locator";
+    x.Settled();
+    x.Click(locator, SearchButtonX, SearchButtonY);
+    x.Type(locator, QStringLiteral("50"));
+    x.Grab("demo-x-movements-search.png");
+    x.Keys(locator, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(locator, 60s)) << "the locator stayed";
+    x.Grab("demo-x-movements-found.png");
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("250"); }, 60s))
+        << focused().toStdString();
+
+    // A search for a movement far below reads on under its progress window.
+    x.Type(main, QStringLiteral("9"));
+    locator = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(locator.isEmpty()) << "typing in the grid opened no locator";
+    x.Settled();
+    x.Type(locator, QStringLiteral("9999"));
+    x.Keys(locator, {QStringLiteral("Return")});
+    const QString searching = x.NewWindow({main, locator}, 30s);
+    if (!searching.isEmpty())
+        x.Snap("demo-x-search-progress.png");
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows() == QStringList{main}; }, 120s));
+    EXPECT_FALSE(searching.isEmpty()) << "the search showed no progress";
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("99999"); }, 60s))
+        << focused().toStdString();
+
+    // "Все записи" of the grid's menu, chosen by its keys: the progress window "Загрузка
+    // данных...", whose Cancel keeps the rows read and leaves the window as usable as before.
+    x.Keys(main, {QStringLiteral("ctrl+Home")});
+    ASSERT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 60s));
+    QStringList before = x.Windows();
+    x.X({QStringLiteral("mousemove"), QString::number(NumberX), QString::number(FirstRowY),
+         QStringLiteral("click"), QStringLiteral("3")});
+    const QString menu = x.NewWindow(before, 30s);
+    ASSERT_FALSE(menu.isEmpty()) << "the right click showed no menu";
+    QStringList keys;
+    for (int item = 0; item < 9; ++item)
+        keys << QStringLiteral("Down");
+    x.Keys({}, keys << QStringLiteral("Return"));
+    const QString progress = x.Named(QStringLiteral("^Загрузка данных"), 30s);
+    ASSERT_FALSE(progress.isEmpty()) << "\"Все записи\" showed no progress";
+    x.Snap("demo-x-read-all-progress.png");
+    const QRect shown = x.Geometry(progress);
+    QElapsedTimer cancel;
+    cancel.start();
+    x.Click(progress, shown.width() / 2, shown.height() - CancelFromBottom);
+    ASSERT_TRUE(x.Gone(progress, 30s)) << "Cancel left the progress window";
+    const qint64 gone = cancel.elapsed();
+    RecordProperty("cancel_ms", std::to_string(gone));
+    std::printf("Cancel to the progress window gone: %lld ms\n", static_cast<long long>(gone));
+    x.Grab("demo-x-read-all-cancelled.png");
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 30s))
+        << focused().toStdString();
+    x.Keys(main, {QStringLiteral("Down")});
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("2"); }, 30s))
+        << "Down after Cancel: " << focused().toStdString();
+
+    // Ctrl+End reads every movement and focuses the last.
+    before = x.Windows();
+    x.Keys(main, {QStringLiteral("ctrl+End")});
+    x.NewWindow(before, 10s);
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows() == QStringList{main}; }, 300s))
+        << "the read of every movement did not end";
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("100000"); }, 60s))
+        << focused().toStdString();
+    x.Grab("demo-x-movements-last.png");
 }
