@@ -1,20 +1,17 @@
 // Request and reply round trips over the process link, beside the same number of bare
-// round trips over a local socket to a program that echoes what it gets.
+// round trips over a socket pair to a process that echoes what it gets.
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 
-#include <QByteArray>
 #include <QCoreApplication>
-#include <QLocalServer>
-#include <QLocalSocket>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,44 +67,49 @@ void RequestReply(benchmark::State& state)
 }
 BENCHMARK(RequestReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BareSocket(benchmark::State& state)
+// The floor under the link: 64 bytes (a frame header and a short text, about what one
+// request and its reply carry) there and back over a socket pair, to a child process that
+// reads and writes them back with blocking calls and nothing else.
+void SocketPair(benchmark::State& state)
 {
-    Application();
-    QLocalServer server;
-    const QString path =
-        QString::fromUtf8(std::getenv("XDG_RUNTIME_DIR")) + QStringLiteral("/echo");
-    QLocalServer::removeServer(path);
-    if (!server.listen(path)) {
-        state.SkipWithError("cannot listen");
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        state.SkipWithError("no socket pair");
         return;
     }
-    const std::string command = std::string(QUORCORE_EXCHANGE_CHILD);
+    constexpr std::size_t MessageSize = 64;
     const pid_t child = ::fork();
     if (child == 0) {
-        ::execl(command.c_str(), "QuorCoreExchangeChild", "echo", path.toUtf8().constData(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    if (!server.waitForNewConnection(5000)) {
-        state.SkipWithError("the echo program did not connect");
-        return;
-    }
-    std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
-    // A frame header and a short text, about what one request and its reply carry.
-    const QByteArray message(64, 'x');
-    for (auto _ : state) {
-        for (int i = 0; i < RoundTrips; ++i) {
-            socket->write(message);
-            socket->flush();
-            qint64 received = 0;
-            while (received < message.size() && socket->waitForReadyRead(5000))
-                received += socket->readAll().size();
+        ::close(ends[0]);
+        char buffer[MessageSize];
+        for (;;) {
+            const ssize_t n = ::read(ends[1], buffer, sizeof buffer);
+            if (n <= 0 || ::write(ends[1], buffer, static_cast<std::size_t>(n)) != n)
+                ::_exit(0);
         }
     }
+    ::close(ends[1]);
+    char message[MessageSize] = {'x'};
+    char answer[MessageSize];
+    bool echoed = child > 0;
+    for (auto _ : state) {
+        for (int i = 0; i < RoundTrips && echoed; ++i) {
+            echoed = ::write(ends[0], message, MessageSize) == MessageSize;
+            std::size_t received = 0;
+            while (echoed && received < MessageSize) {
+                const ssize_t n = ::read(ends[0], answer + received, MessageSize - received);
+                echoed = n > 0;
+                received += echoed ? static_cast<std::size_t>(n) : 0;
+            }
+        }
+    }
+    if (!echoed)
+        state.SkipWithError("the echo stopped");
     CountRoundTrips(state);
-    socket->disconnectFromServer();
-    ::waitpid(child, nullptr, 0);
+    ::close(ends[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
 }
-BENCHMARK(BareSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }
