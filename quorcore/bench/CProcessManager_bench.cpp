@@ -1,14 +1,20 @@
-// Request and reply round trips over the process link, beside the same number of bare
-// round trips over a socket pair to a process that echoes what it gets.
+// Request and reply round trips over the process link, beside the same number of round trips
+// of 64 bytes over a bare socket pair to a child process that echoes them (the reference: the
+// least a round trip between two processes costs), and over a Qt local socket to a program
+// that echoes what it gets.
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QLocalServer>
+#include <QLocalSocket>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include <sys/socket.h>
@@ -67,49 +73,99 @@ void RequestReply(benchmark::State& state)
 }
 BENCHMARK(RequestReply)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The floor under the link: 64 bytes (a frame header and a short text, about what one
-// request and its reply carry) there and back over a socket pair, to a child process that
-// reads and writes them back with blocking calls and nothing else.
-void SocketPair(benchmark::State& state)
+void BareSocket(benchmark::State& state)
+{
+    Application();
+    QLocalServer server;
+    const QString path =
+        QString::fromUtf8(std::getenv("XDG_RUNTIME_DIR")) + QStringLiteral("/echo");
+    QLocalServer::removeServer(path);
+    if (!server.listen(path)) {
+        state.SkipWithError("cannot listen");
+        return;
+    }
+    const std::string command = std::string(QUORCORE_EXCHANGE_CHILD);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::execl(command.c_str(), "QuorCoreExchangeChild", "echo", path.toUtf8().constData(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (!server.waitForNewConnection(5000)) {
+        state.SkipWithError("the echo program did not connect");
+        return;
+    }
+    std::unique_ptr<QLocalSocket> socket(server.nextPendingConnection());
+    // A frame header and a short text, about what one request and its reply carry.
+    const QByteArray message(64, 'x');
+    for (auto _ : state) {
+        for (int i = 0; i < RoundTrips; ++i) {
+            socket->write(message);
+            socket->flush();
+            qint64 received = 0;
+            while (received < message.size() && socket->waitForReadyRead(5000))
+                received += socket->readAll().size();
+        }
+    }
+    CountRoundTrips(state);
+    socket->disconnectFromServer();
+    ::waitpid(child, nullptr, 0);
+}
+BENCHMARK(BareSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads or writes all of the bytes, across short transfers; false when the other end went.
+template <typename Transfer>
+bool Whole(int fd, char* bytes, std::size_t size, Transfer transfer)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = transfer(fd, bytes + done, size - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, char* bytes, std::size_t size)
+{
+    return Whole(fd, bytes, size, [](int f, char* b, std::size_t n) { return ::read(f, b, n); });
+}
+
+bool WriteWhole(int fd, char* bytes, std::size_t size)
+{
+    return Whole(fd, bytes, size, [](int f, char* b, std::size_t n) { return ::write(f, b, n); });
+}
+
+void BareSocketPair(benchmark::State& state)
 {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
         state.SkipWithError("no socket pair");
         return;
     }
-    constexpr std::size_t MessageSize = 64;
+    char message[64] = {};
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(ends[0]);
-        char buffer[MessageSize];
-        for (;;) {
-            const ssize_t n = ::read(ends[1], buffer, sizeof buffer);
-            if (n <= 0 || ::write(ends[1], buffer, static_cast<std::size_t>(n)) != n)
-                ::_exit(0);
+        while (ReadWhole(ends[1], message, sizeof message)
+               && WriteWhole(ends[1], message, sizeof message)) {
         }
+        ::_exit(0);
     }
     ::close(ends[1]);
-    char message[MessageSize] = {'x'};
-    char answer[MessageSize];
-    bool echoed = child > 0;
+    bool linked = child > 0;
     for (auto _ : state) {
-        for (int i = 0; i < RoundTrips && echoed; ++i) {
-            echoed = ::write(ends[0], message, MessageSize) == MessageSize;
-            std::size_t received = 0;
-            while (echoed && received < MessageSize) {
-                const ssize_t n = ::read(ends[0], answer + received, MessageSize - received);
-                echoed = n > 0;
-                received += echoed ? static_cast<std::size_t>(n) : 0;
-            }
-        }
+        for (int i = 0; i < RoundTrips && linked; ++i)
+            linked = WriteWhole(ends[0], message, sizeof message)
+                     && ReadWhole(ends[0], message, sizeof message);
     }
-    if (!echoed)
-        state.SkipWithError("the echo stopped");
+    if (!linked)
+        state.SkipWithError("the echo process went");
     CountRoundTrips(state);
     ::close(ends[0]);
     if (child > 0)
         ::waitpid(child, nullptr, 0);
 }
-BENCHMARK(SocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BareSocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

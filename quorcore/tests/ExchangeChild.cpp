@@ -6,6 +6,7 @@
 //   stranger  connects to its starter with a wrong token and ends: 0 when refused
 //   foreign   (as root) connects as another user with the right token, and writes to the
 //             file named by its second word whether it was "refused" or "linked"
+//   echo      connects to the socket named by its second word and sends back what it gets
 #include <quorcore/CProcessManager.h>
 #include <quorcore/CommandLine.h>
 #include <quorcore/CTaskExec.h>
@@ -269,6 +270,23 @@ int Foreign(int argc, char** argv)
     return waited && WIFEXITED(status) ? WEXITSTATUS(status) : 2;
 }
 
+int Echo(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc < 3)
+        return 2;
+    QLocalSocket socket;
+    socket.connectToServer(QString::fromUtf8(argv[2]));
+    if (!socket.waitForConnected(3000))
+        return 3;
+    QObject::connect(&socket, &QLocalSocket::readyRead, [&] {
+        socket.write(socket.readAll());
+        socket.flush();
+    });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &QCoreApplication::quit);
+    return application.exec();
+}
+
 }
 
 int main(int argc, char** argv)
@@ -285,5 +303,7 @@ int main(int argc, char** argv)
         return Stranger(argc, argv);
     if (mode == "foreign")
         return Foreign(argc, argv);
+    if (mode == "echo")
+        return Echo(argc, argv);
     return Serve(argc, argv);
 }
