@@ -27,8 +27,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "odbc-postgresql, odbcinst, fonts-dejavu-core, fonts-dejavu-extra, xdg-utils")
 # psql is the package builder's bulk-copy program; the image formats read TGA and TIFF
-# wallpapers; pkexec runs the designer's administrator tasks elevated.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "postgresql-client, qt6-image-formats-plugins")
+# wallpapers; Qt's translations give its file dialogs the programs' language; pkexec runs
+# the designer's administrator tasks elevated.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "postgresql-client, qt6-image-formats-plugins, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "pkexec")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${PROJECT_SOURCE_DIR}/tools/packaging/debian/postinst)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

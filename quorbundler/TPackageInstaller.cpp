@@ -318,15 +318,33 @@ void LoadGroups(CDatabaseEx& database, const std::string& root,
     }
 }
 
-void ImportExports(CDatabaseEx& database, const std::string& root,
-                   const std::vector<std::string>& entries)
+std::vector<std::string> ExportFiles(const std::vector<std::string>& entries)
 {
     std::vector<std::string> files;
     for (const std::string& name : entries)
         if (Lowered(name).rfind("other\\", 0) == 0 && Lowered(name).ends_with(".qxe"))
             files.push_back(name);
     std::sort(files.begin(), files.end());
-    for (const std::string& name : files) {
+    return files;
+}
+
+// Every export file's header names its developer by a GUID, as the import will ask: one
+// that does not stops the installation before its first script.
+void CheckExportHeaders(const std::string& root, const std::vector<std::string>& entries)
+{
+    for (const std::string& name : ExportFiles(entries)) {
+        ExpFileData data;
+        if (!GetExpFileData((root + folders::FromWindowsSeparators(name)).c_str(), data))
+            Fail("Импорт " + name + ": заголовок файла экспорта не читается");
+        if (const std::string fault = ExpFileDeveloperFault(name, data.m_strDevID); !fault.empty())
+            Fail(fault);
+    }
+}
+
+void ImportExports(CDatabaseEx& database, const std::string& root,
+                   const std::vector<std::string>& entries)
+{
+    for (const std::string& name : ExportFiles(entries)) {
         ExpInOut io;
         io.m_pDatabase = &database;
         const std::string path = root + folders::FromWindowsSeparators(name);
@@ -526,6 +544,7 @@ TErrState TPackageInstaller::Install(const std::string& packagePath)
                 Fail("С базой данных работают другие пользователи");
         }
 
+        CheckExportHeaders(root, entries);
         if (!m_database.BeginTrans())
             Fail("Не удалось начать транзакцию");
         try {

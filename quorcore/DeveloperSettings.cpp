@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -52,6 +53,30 @@ std::string ReadDeveloperId()
 std::string ReadDeveloperCompany()
 {
     return ReadSetting("Company");
+}
+
+bool WriteDeveloperSettings(const std::string& devId, const std::string& company)
+{
+    std::string id = devId;
+    text::Trim(id);
+    if (!IsGuidText(id))
+        return false;
+    try {
+        return WritePrivateProfileStringPP("DEVELOPER", "DevID", id.c_str()) != 0
+               && WritePrivateProfileStringPP("DEVELOPER", "Company", company.c_str()) != 0;
+    } catch (const CInvalidArgException&) {
+        return false;
+    }
+}
+
+std::string DeveloperSettingsFile()
+{
+    std::vector<std::string> paths;
+    GetPrivateProfilePaths(paths, false);
+    if (!paths.empty())
+        return paths.front();
+    const char* name = GetPrivateINIFileName();
+    return name ? name : "";
 }
 
 }

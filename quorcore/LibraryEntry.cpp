@@ -169,6 +169,7 @@ void _SetLocale()
     // The interface speaks Russian with the locale, whatever the environment names, unless
     // the process chose its language before.
     ui::SetUiLanguage(ui::Language::Russian);
+    ui::InstallToolkitTranslations();
 }
 
 void GetModuleName(void* module, std::string& name)

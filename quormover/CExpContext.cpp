@@ -105,6 +105,15 @@ bool CExpContext::QueryCommonObjects(const char* sql, CArrayPtrsEx<CommonExpObje
 
 void CExpContext::SendProtocolLine(std::string_view text, bool clear)
 {
-    if (auto* protocol = dynamic_cast<IExpProtocol*>(m_pInOut->m_pParentWnd))
+    QWidget* parent = m_pInOut->m_pParentWnd;
+    if (!parent)
+        return;
+    // The parent shows the lines itself, or a main window in the protocol window it holds.
+    auto* protocol = dynamic_cast<IExpProtocol*>(parent);
+    if (!protocol)
+        for (QWidget* child : parent->findChildren<QWidget*>())
+            if ((protocol = dynamic_cast<IExpProtocol*>(child)))
+                break;
+    if (protocol)
         protocol->OnExpProtocol(text, clear);
 }

@@ -10,9 +10,12 @@
 #include <folders/WholeFile.h>
 #include <odbc/CDBException.h>
 #include <quorcore/CAnimation.h>
+#include <quorcore/DeveloperSettings.h>
 #include <quordata/FatalDBError.h>
 #include <quillset/CFileDialogEx.h>
+#include <text/CaseRules.h>
 #include <text/Format.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <waypoint/FolderPaths.h>
 
@@ -564,6 +567,12 @@ void CExpManager::WriteExportFile()
                        .message());
 }
 
+std::string CExpManager::NoDeveloperText()
+{
+    return text::Format(quormover::LoadText(quormover::TextNoDeveloperId),
+                        quorcore::DeveloperSettingsFile().c_str());
+}
+
 eExpErrState CExpManager::Cancel()
 {
     m_strMessage += "Экспорт отменен";
@@ -581,7 +590,8 @@ eExpErrState CExpManager::RunExport()
     if (empty
         && GetErrorHandler().ErrMessageBox("Файл не содержит данных для инсталляции!\r\n"
                                            "Продолжить формирование файла?",
-                                           parent, nullptr, MB_YESNO | MB_ICONQUESTION)
+                                           parent, ui::MessageCaption(MB_ICONQUESTION).c_str(),
+                                           MB_YESNO | MB_ICONQUESTION)
                != IDYES)
         return Cancel();
     CFileDialogEx dialog(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||",
@@ -594,7 +604,7 @@ eExpErrState CExpManager::RunExport()
     if (IsFileExist(path.c_str())
         && GetErrorHandler().ErrMessageBox(
                " Файл с таким именем уже существует и будет перезаписан! Продолжить?", parent,
-               nullptr, MB_YESNO | MB_ICONQUESTION)
+               ui::MessageCaption(MB_ICONQUESTION).c_str(), MB_YESNO | MB_ICONQUESTION)
                != IDYES)
         return Cancel();
     return ExportToFile(path);
@@ -616,6 +626,8 @@ eExpErrState CExpManager::ExportToFile(const std::string& path)
             ClearWorkFolder(WorkFolderName);
             InitContext();
             m_strFileVersion = FileVersion;
+            if (!quorcore::IsGuidText(std::string(text::TrimView(m_strDevID))))
+                throw CExpError(NoDeveloperText(), 0);
             std::string databaseError;
             if (!GetRepositoryVersion(m_strRepositoryVersion, &databaseError)) {
                 CExpError error(quormover::TextRepositoryVersionFailed, 0);

@@ -1,5 +1,6 @@
 // The import engine.
 #include "quormover/CImpManagerCore.h"
+#include "quormover/QuorMover.h"
 #include "quormover/ScriptBatches.h"
 
 #include "Texts_p.h"
@@ -728,6 +729,11 @@ void CImpManagerCore::CheckFileHeader()
         error.m_nCode = eExpFileVersion;
         throw error;
     }
+    // The insert script writes the id into the import history as a GUID: a file without
+    // one is refused here, before anything runs or is unpacked.
+    if (const std::string fault = ExpFileDeveloperFault(m_strExpFilePath, m_strDevID);
+        !fault.empty())
+        throw CExpError(fault, 0);
     std::string version;
     std::string databaseError;
     if (!GetRepositoryVersion(version, &databaseError)) {

@@ -2,6 +2,7 @@
 #include "quormover/Installation.h"
 
 #include <mutex>
+#include <utility>
 
 namespace quormover {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 std::mutex identityLock;
 std::string devId;
 std::string company;
+DeveloperRequest request;
 
 }
 
@@ -29,6 +31,26 @@ std::string InstallationCompany()
 {
     const std::lock_guard<std::mutex> guard(identityLock);
     return company;
+}
+
+void SetDeveloperRequest(DeveloperRequest newRequest)
+{
+    const std::lock_guard<std::mutex> guard(identityLock);
+    request = std::move(newRequest);
+}
+
+bool RequestDeveloper(QWidget* parent)
+{
+    DeveloperRequest copy;
+    {
+        const std::lock_guard<std::mutex> guard(identityLock);
+        copy = request;
+    }
+    // Run unlocked: the dialog sets the identity anew.
+    if (!copy)
+        return false;
+    copy(parent);
+    return true;
 }
 
 }

@@ -4,6 +4,12 @@
 #include "quormover/CExpContext.h"
 #include "quormover/CImpManager.h"
 
+#include "Texts_p.h"
+
+#include <quorcore/DeveloperSettings.h>
+#include <text/CaseRules.h>
+#include <text/Format.h>
+
 eExpErrState DoObjectsImport(ExpInOut& io, const char* path)
 {
     CImpManager context(io);
@@ -23,4 +29,15 @@ int GetExpFileData(const char* path, ExpFileData& data)
     data.m_strComment = context.m_strComment;
     data.m_date = context.m_dtCompile;
     return 1;
+}
+
+std::string ExpFileDeveloperFault(const std::string& path, const std::string& devId)
+{
+    const std::string_view id = text::TrimView(devId);
+    if (id.empty())
+        return text::Format(quormover::LoadText(quormover::TextHeaderNoDeveloper), path.c_str());
+    if (quorcore::IsGuidText(std::string(id)))
+        return {};
+    return text::Format(quormover::LoadText(quormover::TextHeaderDeveloperNotGuid), path.c_str(),
+                        devId.c_str());
 }

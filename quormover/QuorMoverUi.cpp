@@ -5,12 +5,15 @@
 #include "quormover/CDlgImport.h"
 #include "quormover/CExpManager.h"
 #include "quormover/CImpManager.h"
+#include "quormover/Installation.h"
 
 #include "MoverResources_p.h"
 #include "Texts_p.h"
 
 #include <quorcore/CAnimation.h>
+#include <quorcore/DeveloperSettings.h>
 #include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/Resources.h>
 
@@ -20,6 +23,16 @@ eExpErrState CExpManager::DoUIExport()
 {
     if (!PrepareInOut())
         return Cancel();
+    // Every export file names its maker: without a developer id the user is told which
+    // setting holds it and may set it, before the wizard or any file.
+    if (!quorcore::IsGuidText(quormover::InstallationDevId())) {
+        GetErrorHandler().ErrMessageBox(NoDeveloperText(), m_pInOut->m_pParentWnd,
+                                        ui::MessageCaption(MB_ICONWARNING).c_str(),
+                                        MB_OK | MB_ICONWARNING);
+        if (!quormover::RequestDeveloper(m_pInOut->m_pParentWnd)
+            || !quorcore::IsGuidText(quormover::InstallationDevId()))
+            return Cancel();
+    }
     {
         CDlgExportMain wizard(*this);
         if (wizard.DoModal() != IDOK)

@@ -43,6 +43,9 @@ enum TextId : int {
     TextBadCollation = 44101,
     TextTransactionEnded = 44102,
     TextValueTooLong = 44103,
+    TextNoDeveloperId = 44104,
+    TextHeaderNoDeveloper = 44105,
+    TextHeaderDeveloperNotGuid = 44106,
 };
 
 // The text of a resource number; an empty text for a number without one.

@@ -10,6 +10,7 @@
 
 class CDatabaseEx;
 class CQueryObjectCopy;
+struct CCopyCompanion;
 
 namespace stockroom {
 
@@ -20,6 +21,15 @@ class ProtocolFile;
 // code): `modules` receives the destination's modules that the source has too; 0.
 int CopyModuleRow(CDatabaseEx& source, CDatabaseEx& destination, const char* moduleCode,
                   std::vector<CLinkModule>& modules);
+// Module mode, after the module row: what the module names besides its objects, from the
+// source into the destination: its developer ([xDevelopers] of its developer id), its
+// application ([xApp] of its [AppName], which the destination's module then names too) and
+// its icon ([xImage] of the icon's name and the module's developer id). Each row is added
+// when the destination lacks it and replaced when it has it; one the module names and the
+// source lacks is reported as not found. The module's form gives the icon's name.
+void CopyModuleCompanions(CDatabaseEx& source, CDatabaseEx& destination,
+                          const std::string& moduleCode, const std::string& iconName,
+                          std::vector<CCopyCompanion>& companions);
 // Appends to `changes` the modules whose link to the copied object differs between the
 // two databases.
 void CompareModuleLinks(CDatabaseEx& source, CDatabaseEx& destination,

@@ -7,6 +7,7 @@
 #include "ModuleMembership.h"
 #include "ProtocolFile.h"
 #include "RepositoryStatements.h"
+#include "stockroom/BRModuleForm.h"
 #include "stockroom/BrowserViews.h"
 #include "stockroom/CBRClassRec.h"
 #include "stockroom/CModuleObjectRec.h"
@@ -202,8 +203,13 @@ std::uint16_t CopyRow(CDatabaseEx& source, CDatabaseEx& destination, std::int32_
         to.AddNew();
         to.m_objectType = type;
         to.m_objectName = from.m_objectName;
+        // A new row keeps the object's creation date; a row in place keeps its own.
+        to.m_createDate = from.m_createDate;
         to.SetFieldDirty(&to.m_objectType);
         to.SetFieldDirty(&to.m_objectName);
+        to.SetFieldDirty(&to.m_createDate);
+        if (from.IsFieldNull(&from.m_createDate))
+            to.SetFieldNull(&to.m_createDate);
     } else {
         to.Edit();
     }
@@ -297,6 +303,9 @@ private:
     bool CopyKind(std::int32_t type);
     void CopyExtras(std::int32_t type, const std::string& name, std::uint16_t& status);
     bool CheckIntegrity();
+    // The module's developer, application and icon, with a protocol line each. Raises
+    // CDBException.
+    void CopyCompanions(const std::string& moduleCode);
 
     CDatabaseEx& m_source;
     CDatabaseEx& m_destination;
@@ -441,6 +450,30 @@ bool Copier::CopyKind(std::int32_t type)
     return true;
 }
 
+void Copier::CopyCompanions(const std::string& moduleCode)
+{
+    std::string icon;
+    {
+        BRModuleForm module;
+        if (m_sourceManager.LoadResource(BRTypeModule, moduleCode.c_str(), module) == RM_OK)
+            icon = module.m_moduleIcon;
+        m_sourceManager.ClearCach(BRTypeModule, moduleCode.c_str());
+    }
+    CopyModuleCompanions(m_source, m_destination, moduleCode, icon, m_query.m_companions);
+    for (const CCopyCompanion& companion : m_query.m_companions) {
+        const char* kind = companion.m_kind == CCopyCompanion::Developer     ? "Разработчик"
+                           : companion.m_kind == CCopyCompanion::Application ? "Приложение"
+                                                                             : "Пиктограмма";
+        const char* done = companion.m_status == Query::StatusInserted  ? "Добавлен"
+                           : companion.m_status == Query::StatusUpdated ? "Заменен"
+                                                                        : "Не найден в БД SRC";
+        m_protocol.Write(
+            text::Format("	%s '%s' - %s\n", kind, companion.m_name.c_str(), done));
+        if (m_protocol.IsOn() && companion.m_status == Query::StatusNotInSource)
+            m_result = 1;
+    }
+}
+
 bool Copier::CheckIntegrity()
 {
     m_protocol.Begin(IntegrityCheck);
@@ -515,6 +548,7 @@ int Copier::Run()
                 return 1;
             }
             m_query.m_status[BRTypeModule][moduleCode] = static_cast<std::uint16_t>(status);
+            CopyCompanions(moduleCode);
         }
     } catch (const CDBException& e) {
         RollBack();

@@ -97,6 +97,19 @@ MessageIcon IconOfStyle(std::uint32_t style)
     }
 }
 
+std::string MessageCaption(std::uint32_t style)
+{
+    const char* what = "Информация";
+    switch (IconOfStyle(style)) {
+    case MessageIcon::Question: what = "Вопрос"; break;
+    case MessageIcon::Exclamation: what = "Предупреждение"; break;
+    default: break;
+    }
+    const QString program = QCoreApplication::instance() ? QCoreApplication::applicationName()
+                                                          : QString();
+    return program.isEmpty() ? std::string(what) : FromQString(program) + ": " + what;
+}
+
 QPixmap MessageIconPixmap(MessageIcon icon, const QWidget* widget)
 {
     QStyle* style = widget ? widget->style() : QApplication::style();

@@ -4,13 +4,17 @@
 
 #include "ui/QtText.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPixmap>
+#include <QTranslator>
 
 #include <algorithm>
 #include <cstdlib>
@@ -107,6 +111,25 @@ Language UiLanguage()
     if (!choice.language)
         choice.language = LanguageOfEnvironment();
     return *choice.language;
+}
+
+bool InstallToolkitTranslations()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || UiLanguage() != Language::Russian)
+        return false;
+    // Owned by the application: it goes with it, and a second call finds it.
+    if (application->findChild<QTranslator*>(QStringLiteral("quor-toolkit-ru")))
+        return true;
+    auto* translator = new QTranslator(application);
+    translator->setObjectName(QStringLiteral("quor-toolkit-ru"));
+    if (!translator->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
 }
 
 bool SetUiLanguage(Language language)

@@ -1,13 +1,30 @@
 // The library's file dialog.
 #include "quillset/CFileDialogEx.h"
 
+#include <folders/Folders.h>
 #include <ui/Documents.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
+#include <QDir>
+
+#include <filesystem>
 #include <vector>
 
 namespace {
+
+// The folder of the last file chosen in a dialog of this program; empty before the first.
+std::string& LastFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+bool IsFolder(const std::string& path)
+{
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(folders::ToOsPath(path), error);
+}
 
 std::vector<std::string> PatternsOf(const std::string& filter)
 {
@@ -27,6 +44,16 @@ std::vector<std::string> PatternsOf(const std::string& filter)
     return patterns;
 }
 
+}
+
+std::string CFileDialogEx::StartFolder()
+{
+    if (IsFolder(LastFolder()))
+        return LastFolder();
+    const std::string documents = folders::Path(folders::Kind::UserDocuments);
+    if (IsFolder(documents))
+        return documents;
+    return ui::FromQString(QDir::homePath()) + "/";
 }
 
 std::string CFileDialogEx::ExtensionOfPattern(const std::string& pattern)
@@ -63,13 +90,11 @@ CFileDialogEx::CFileDialogEx(bool open, const char* defaultExt, const char* file
     const QString qtFilter = ui::QtFilterOf(filter ? filter : "");
     if (!qtFilter.isEmpty())
         setNameFilters(qtFilter.split(QStringLiteral(";;")));
-    if (fileName && *fileName) {
-        const QString name = ui::ToQString(fileName);
-        const qsizetype slash = name.lastIndexOf(u'/');
-        if (slash >= 0)
-            setDirectory(name.left(slash + 1));
+    const QString name = ui::ToQString(fileName ? fileName : "");
+    const qsizetype slash = name.lastIndexOf(u'/');
+    setDirectory(slash >= 0 ? name.left(slash + 1) : ui::ToQString(StartFolder()));
+    if (!name.isEmpty())
         selectFile(name.mid(slash + 1));
-    }
     if (!open && m_defaultExt.empty() && !m_patterns.empty())
         m_defaultExt = ExtensionOfPattern(m_patterns.front());
     connect(this, &QFileDialog::filterSelected, this, [this](const QString& chosen) {
@@ -108,5 +133,7 @@ int CFileDialogEx::DoModal()
     m_pathName = ui::FromQString(selectedFiles().front());
     if (!m_open)
         m_pathName = CompleteName(m_pathName, m_defaultExt);
+    if (const std::size_t slash = m_pathName.find_last_of('/'); slash != std::string::npos)
+        LastFolder() = m_pathName.substr(0, slash + 1);
     return IDOK;
 }

@@ -1,5 +1,7 @@
 // The library's file dialog: a save dialog takes its default extension from the chosen
-// filter's first pattern, and a name typed with an extension of its own keeps it.
+// filter's first pattern, and a name typed with an extension of its own keeps it. A name
+// without a folder is offered in the folder of the last file chosen in this program, at
+// first in the user's documents folder, never in the process's working folder.
 #pragma once
 #include <QFileDialog>
 
@@ -24,6 +26,10 @@ public:
     // The name as the dialog completes it: the default extension appended unless the
     // name's title still holds a point (then its last extension stays as typed).
     static std::string CompleteName(const std::string& name, const std::string& defaultExt);
+
+    // The folder a dialog opens in when its caller names none (system text, ending with
+    // "/"); the folder of each chosen file replaces it.
+    static std::string StartFolder();
 
     void OnTypeChange(int filterIndex);
     // The filter row shown first and the row chosen, from 0; -1 when there is none.

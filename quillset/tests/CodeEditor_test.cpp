@@ -19,11 +19,14 @@
 #include <testing/Typing.h>
 #include <ui/CommandRouter.h>
 #include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -33,9 +36,12 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QComboBox>
+#include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -369,6 +375,64 @@ TEST_F(CodeEditorTest, SaveDialogsTakeTheFiltersExtension)
     EXPECT_EQ(CFileDialogEx::CompleteName("/d/notes", dialog.DefaultExt()), "/d/notes");
 }
 
+// A dialog given a name without a folder opens where the user chose a file last, at first
+// in the documents folder, never in the process's working folder; and Qt's own texts of the
+// dialog are Russian once the program's language is.
+TEST_F(CodeEditorTest, FileDialogsStartInTheFolderUsedLastOrTheDocuments)
+{
+    QTemporaryDir documents;
+    QTemporaryDir chosen;
+    ASSERT_TRUE(documents.isValid() && chosen.isValid());
+    qputenv("XDG_DOCUMENTS_DIR", documents.path().toUtf8());
+    const QString work = QDir::currentPath();
+    const auto shownFolder = [](const CFileDialogEx& dialog) {
+        return QDir(dialog.directory()).canonicalPath();
+    };
+    {
+        CFileDialogEx first(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||");
+        EXPECT_EQ(shownFolder(first), QDir(documents.path()).canonicalPath());
+        EXPECT_NE(shownFolder(first), QDir(work).canonicalPath());
+        EXPECT_EQ(CFileDialogEx::StartFolder(), ui::FromQString(documents.path()) + "/");
+    }
+    const std::string file = ui::FromQString(chosen.filePath(QStringLiteral("export.qxe")));
+    {
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CFileDialogEx>(
+            [&](CFileDialogEx& dialog) { quillsettest::ChooseFile(dialog, file); });
+        CFileDialogEx save(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||");
+        ASSERT_EQ(save.DoModal(), IDOK);
+    }
+    CFileDialogEx open(true, "*.qxe", nullptr, "Файлы экспорта(*.qxe)|*.qxe||");
+    EXPECT_EQ(shownFolder(open), QDir(chosen.path()).canonicalPath());
+    // A folder in the name still wins.
+    CFileDialogEx named(true, nullptr, (ui::FromQString(documents.path()) + "/a.txt").c_str(),
+                        "Все файлы(*.*)|*.*||");
+    EXPECT_EQ(shownFolder(named), QDir(documents.path()).canonicalPath());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+
+    const ui::Language before = ui::UiLanguage();
+    ui::ResetUiLanguage();
+    ASSERT_TRUE(ui::SetUiLanguage(ui::Language::Russian));
+    ASSERT_TRUE(ui::InstallToolkitTranslations());
+    EXPECT_TRUE(ui::InstallToolkitTranslations());   // once: the second finds the first
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Save As"),
+              QStringLiteral("Сохранить как"));
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Look in:"));
+    // A dialog made now shows its own labels and buttons in Russian.
+    CFileDialogEx russian(false, "*.qxe", "QuorMover.qxe", "Файлы экспорта(*.qxe)|*.qxe||");
+    QStringList texts;
+    for (const QLabel* label : russian.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : russian.findChildren<QAbstractButton*>())
+        texts << button->text();
+    const QString shown = texts.join(QLatin1Char('|'));
+    EXPECT_EQ(shown.indexOf(QStringLiteral("Look in")), -1) << shown.toStdString();
+    EXPECT_EQ(shown.indexOf(QStringLiteral("File name")), -1) << shown.toStdString();
+    EXPECT_EQ(shown.indexOf(QStringLiteral("Cancel")), -1) << shown.toStdString();
+    quillsettest::SavePicture(russian, "file-dialog-russian.png");
+    ui::ResetUiLanguage();
+    ui::SetUiLanguage(before);
+}
 
 TEST_F(CodeEditorTest, TheLanguageSettingsChangeEveryTextOfTheLanguageAndOnlyTheirKeysAreKept)
 {

@@ -9,6 +9,7 @@
 #include <compactor/CLzmaCompressCreator.h>
 #include <folders/Folders.h>
 #include <quordata/CDatabaseEx.h>
+#include <quormover/CImpManager.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
 #include <ui/QtText.h>
@@ -267,4 +268,48 @@ TEST(Installer, AConnectionKilledWhileLoadingLeavesNothing)
     EXPECT_FALSE(state.m_text.empty());
     EXPECT_EQ(Query("SELECT COUNT(*) FROM pg_class WHERE relname = 'inst_kill'"), "0");
     EXPECT_TRUE(ScratchFolders().empty());
+}
+
+// An export file whose header names no developer GUID is refused before the package's first
+// script: a sequence the first script would advance stays where it was.
+TEST(Installer, AnExportFileWithoutADeveloperGuidStopsItBeforeAnyScript)
+{
+    Fixture f = MakeProject("inst_dev");
+    testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                 "CREATE SEQUENCE IF NOT EXISTS dbo.inst_dev_probe");
+    WriteFile(f.folder + "/Scripts/00 probe.sql", "SELECT nextval('dbo.inst_dev_probe')\r\n");
+    const struct
+    {
+        const char* devId;
+        const char* message;
+    } cases[] = {
+        {"", "Файл Other\\Demo.qxe: в заголовке не заполнено поле "
+             "«Идентификатор разработчика»."},
+        {"Кварц", "Файл Other\\Demo.qxe: поле заголовка "
+                  "«Идентификатор разработчика» («Кварц») не является GUID."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devId);
+        ExpInOut io;
+        CImpManager context(io);
+        context.m_strFormatTag = CExpContextBase::FormatTag;
+        context.m_strDevID = c.devId;
+        context.m_strFileVersion = "1";
+        context.m_strRepositoryVersion = "0.0.0.1";
+        std::vector<std::uint8_t> header;
+        context.SerializeHeader(header, true);
+        const auto length = static_cast<std::uint32_t>(header.size());
+        std::string bytes = {static_cast<char>(length), static_cast<char>(length >> 8), 0, 0};
+        bytes.append(header.begin(), header.end());
+        WriteFile(f.folder + "/Other/Demo.qxe", bytes + "PACK");
+        const InstallRun run = RunInstaller(Build(f));
+        EXPECT_EQ(run.exitCode, 1) << run.output;
+        EXPECT_NE(QString::fromUtf8(run.output.c_str()).indexOf(ui::ToQString(c.message)), -1)
+            << run.output;
+        EXPECT_EQ(Query("SELECT CASE WHEN is_called THEN 'ran' ELSE 'not' END FROM "
+                        "dbo.inst_dev_probe"),
+                  "not");
+        EXPECT_EQ(Query("SELECT COUNT(*) FROM pg_class WHERE relname = 'inst_dev'"), "0");
+        EXPECT_TRUE(ScratchFolders().empty());
+    }
 }

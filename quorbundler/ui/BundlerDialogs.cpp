@@ -9,6 +9,8 @@
 #include <quorcore/CBrowserEdit.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorkit/CVersionInfo.h>
+#include <quillset/CFileDialogEx.h>
+#include <scripts/CDlgReplaceFile.h>
 
 #include <folders/Folders.h>
 #include <odbc/CDBException.h>
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fnmatch.h>
@@ -336,6 +339,44 @@ void CDlgChooseFile::OnOK()
     if (m_strResult.empty())
         return;
     EndDialog(IDOK);
+}
+
+void CDlgChooseFile::OnCommand(int id)
+{
+    if (id != AddFileId) {
+        CDialog::OnCommand(id);
+        return;
+    }
+    std::string masks = m_strMasks;
+    std::replace(masks.begin(), masks.end(), ';', ' ');
+    const std::string filter = "Файлы (" + masks + ")|" + m_strMasks + "|Все файлы(*.*)|*.*||";
+    CFileDialogEx dialog(true, nullptr, nullptr, filter.c_str(), this);
+    if (dialog.DoModal() == IDOK)
+        AddFile(dialog.GetPathName());
+}
+
+bool CDlgChooseFile::AddFile(const std::string& path)
+{
+    bool kept = false;
+    const TErrState state = TPath(path).CopyTo(SelectedFolder(), [&](const std::string& existing) {
+        CDlgReplaceFile question(this);
+        question.m_fileName = TPath(existing).NameWithExtension();
+        question.m_bSingleFile = true;
+        question.DoModal();
+        kept = !question.m_bYes;
+        return question.m_bYes;
+    });
+    if (!state.IsOk() && !kept) {
+        ui::MessageBox(this, state.m_text, nullptr, MB_OK | MB_ICONERROR);
+        return false;
+    }
+    // The copy, or the file the user kept, is the one chosen.
+    FillFiles();
+    const QList<QTreeWidgetItem*> rows =
+        m_files->findItems(ui::ToQString(TPath(path).NameWithExtension()), Qt::MatchExactly);
+    if (!rows.isEmpty())
+        m_files->setCurrentItem(rows.front());
+    return state.IsOk();
 }
 
 // The application chooser.

@@ -15,6 +15,7 @@
 #include <quorcore/CPanel.h>
 #include <quorcore/CSplitter.h>
 #include <quordata/CLoginDlg.h>
+#include <quormover/Installation.h>
 
 #include <text/CaseRules.h>
 #include <text/Format.h>
@@ -46,12 +47,6 @@ constexpr const char* BadFolderNode =
 CQuorBundlerDlg* MainOf(const CTreeProject* tree)
 {
     return tree ? tree->MainWindow() : nullptr;
-}
-
-// The developer's identity of this program's settings.
-std::string DeveloperSetting(const char* key)
-{
-    return GetPrivateProfileStringPP("DEVELOPER", key, "");
 }
 
 }
@@ -274,8 +269,8 @@ void CPageProject::Exchange(bool save)
 bool CPageHeader::OnInitDialog()
 {
     CPageItem::OnInitDialog();
-    m_item.m_strDevId = DeveloperSetting("DevID");
-    m_item.m_strCompanyName = DeveloperSetting("Company");
+    m_item.m_strDevId = quormover::InstallationDevId();
+    m_item.m_strCompanyName = quormover::InstallationCompany();
     return true;
 }
 

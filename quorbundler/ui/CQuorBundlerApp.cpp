@@ -6,9 +6,11 @@
 #include "quorbundlerui/CQuorBundlerDlg.h"
 
 #include <quorcore/CErrorHandler.h>
+#include <quorcore/DeveloperSettings.h>
 #include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CLoginDlg.h>
+#include <quormover/Installation.h>
 
 #include <odbc/CDBException.h>
 #include <ui/MainWindow.h>
@@ -73,6 +75,14 @@ bool CQuorBundlerApp::Connect(const std::string& connect)
     return false;
 }
 
+void CQuorBundlerApp::TakeDeveloperIdentity()
+{
+    // The packages and the export files they take name their maker, as the designer reads
+    // the settings.
+    quormover::SetInstallationDeveloper(quorcore::ReadDeveloperId(),
+                                        quorcore::ReadDeveloperCompany());
+}
+
 int CQuorBundlerApp::InitInstance(int argc, const char* const* argv)
 {
     // Russian texts and code page 1251 whatever the machine's locale, as in the designer.
@@ -81,6 +91,7 @@ int CQuorBundlerApp::InitInstance(int argc, const char* const* argv)
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ui::MessageBox(nullptr, "Не найдены пути к рабочим директориям пользователя!", nullptr,
                        MB_OK | MB_ICONSTOP);
+    TakeDeveloperIdentity();
     std::string connect;
     if (!Login(connect) || !Connect(connect))
         return 0;

@@ -22,6 +22,7 @@
 #include <scripts/CScriptUnloader.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
@@ -163,6 +164,8 @@ void CQuorBundlerDlg::RegisterCommands()
     router.OnCommand(57667, [this] { ShowHelp(3); });
     router.OnCommand(32847, [this] { OnAboutDeveloper(); });
     router.OnCommand(57664, [this] { OnAbout(); });
+    router.OnCommand(ExitCommand, [this] { OnClose(); });
+    router.OnUpdate(ExitCommand, notBusy);
 }
 
 bool CQuorBundlerDlg::OnInitDialog()
@@ -476,14 +479,21 @@ void CQuorBundlerDlg::OnClose()
 {
     if (m_bBusy || m_bClosing)
         return;
-    if (ui::MessageBox(this, "Работа приложения будет завершена.\nЗавершить?", nullptr,
-                       MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (ui::MessageBox(this, "Работа приложения будет завершена.\nЗавершить?",
+                       ui::MessageCaption(MB_ICONQUESTION).c_str(), MB_YESNO | MB_ICONQUESTION)
+        != IDYES)
         return;
     // A project that could not be saved keeps the window open: the edits are not lost.
     if (IsProjectOpen() && !SaveProject())
         return;
     m_bClosing = true;
     EndDialog(IDOK);
+}
+
+void CQuorBundlerDlg::SetBusy(bool busy)
+{
+    m_bBusy = busy;
+    ui::RequestIdleUpdate();
 }
 
 bool CQuorBundlerDlg::IsOperationActive() const
@@ -533,7 +543,10 @@ bool CQuorBundlerDlg::SaveProject()
 
 bool CQuorBundlerDlg::AskYesNo(const std::string& text)
 {
-    return m_errors.ErrMessageBox(text, this, nullptr, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    // The jobs' questions are no errors: they say what they are.
+    return m_errors.ErrMessageBox(text, this, ui::MessageCaption(MB_ICONQUESTION).c_str(),
+                                  MB_YESNO | MB_ICONQUESTION)
+           == IDYES;
 }
 
 void CQuorBundlerDlg::ShowError(const std::string& text)

@@ -16,4 +16,12 @@ std::string ReadDeveloperCompany();
 // Whether the text is a GUID, with or without its braces.
 bool IsGuidText(const std::string& text);
 
+// Writes both into the user's copy of the settings file; false when there is none or the
+// id is no GUID (nothing is written then). Readers see the new values at once.
+bool WriteDeveloperSettings(const std::string& devId, const std::string& company);
+
+// The settings file that holds them, as a user finds it: the user's copy, else the name
+// the program gave its settings.
+std::string DeveloperSettingsFile();
+
 }

@@ -15,7 +15,8 @@ void* GetModuleHandleOf(const void* address);
 // Puts the calling thread into the Russian locale (the first the machine has of the
 // Russian ones, else C.UTF-8) and the C library's global locale into the same one; the
 // numeric category stays "C" in both, so numbers in texts keep the period. The user
-// interface's texts are the Russian ones unless the process chose its language before.
+// interface's texts, Qt's own dialogs' too once the application exists, are the Russian
+// ones unless the process chose its language before.
 void _SetLocale();
 
 // The module's file name without its folder; empty for a null handle.

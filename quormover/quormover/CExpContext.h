@@ -43,7 +43,8 @@ public:
     std::int32_t ChoiceDataLimit(const ExpObject& kind);
 
     CErrorHandler& GetErrorHandler() { return m_errorHandler; }
-    // To the parent window of the caller's record, when it shows protocols.
+    // To the parent window of the caller's record when it shows protocols, else to the
+    // protocol window it holds (IExpProtocol).
     void SendProtocolLine(std::string_view text, bool clear);
 
     CExpSelectionStore m_selections;

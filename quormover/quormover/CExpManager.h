@@ -37,6 +37,8 @@ public:
                                            const CArrayPtrsEx<ExpObject>& modules);
     // The sections of "InstApp_Insert.sql" for the loaded objects, object by object.
     void WriteInsertSections(std::ostream& script);
+    // What an export without a developer id is refused with: the setting that holds it.
+    static std::string NoDeveloperText();
 
 private:
     void RemoveDuplicates();

@@ -402,3 +402,45 @@ TEST_F(ImportTest, AScriptThatCannotBeDecodedToItsEndTakesBackWhatRan)
     EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
     EXPECT_EQ(OtherValue("SELECT count(*) FROM pg_tables WHERE schemaname LIKE 'pg_temp%'"), "0");
 }
+
+// The import history names the file's developer by a GUID: a header without one is refused
+// with one message naming the file and the field, before the first script runs.
+TEST_F(ImportTest, AHeaderWithoutADeveloperGuidIsRefusedBeforeAnyScript)
+{
+    RunOther("CREATE SEQUENCE dbo.before_ran");
+    const std::string file = folders::FromOsPath(path);
+    const struct
+    {
+        const char* devId;
+        std::string message;
+    } cases[] = {
+        {"", "Файл " + file + ": в заголовке не заполнено поле «Идентификатор разработчика»."},
+        {"  ", "Файл " + file + ": в заголовке не заполнено поле «Идентификатор разработчика»."},
+        {"Кварц", "Файл " + file
+                      + ": поле заголовка «Идентификатор разработчика» («Кварц») не является GUID."},
+        {"11111111-2222-3333-4444-55555555555", "Файл " + file
+             + ": поле заголовка «Идентификатор разработчика» "
+               "(«11111111-2222-3333-4444-55555555555») не является GUID."},
+    };
+    const std::vector<std::string> before = Content(otherName);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.devId);
+        WritePackFile(path,
+                      MakePack(With(Scripts(), {"User_before.sql",
+                                                "SELECT nextval('dbo.before_ran')\r\nGO\r\n"})),
+                      "0.0.0.1", "QUOR_BASE_OBJECTS_EXPORT", "1", nullptr, c.devId);
+        ExpInOut io;
+        EXPECT_EQ(Import(path, {}, &io), eExpErrFailure);
+        EXPECT_EQ(io.m_strErrors, c.message + "\r\n");
+        EXPECT_EQ(ExpFileDeveloperFault(file, c.devId), c.message);
+        EXPECT_EQ(OtherValue("SELECT CASE WHEN is_called THEN 'ran' ELSE 'not' END FROM "
+                             "dbo.before_ran"),
+                  "not");
+        EXPECT_EQ(Content(otherName), before);
+        EXPECT_FALSE(WorkFolderExists("QUORIMPORT"));
+    }
+    // A GUID in braces or in capitals is one.
+    for (const char* id : {"{11111111-2222-3333-4444-555555555555}",
+                           "ABCDEF01-2222-3333-4444-555555555555"})
+        EXPECT_EQ(ExpFileDeveloperFault(file, id), "") << id;
+}

@@ -201,7 +201,8 @@ std::string Mover::MakePack(const std::vector<PackEntry>& entries)
 
 void Mover::WritePackFile(const std::string& path, const std::string& pack,
                           const std::string& repositoryVersion, const char* tag,
-                          const char* version, const std::uint32_t* checksum)
+                          const char* version, const std::uint32_t* checksum,
+                          const char* devId)
 {
     const std::string packPath = folder.Path() + "checked.pack";
     {
@@ -211,7 +212,7 @@ void Mover::WritePackFile(const std::string& path, const std::string& pack,
     ExpInOut io;
     CImpManager context(io);
     context.m_strFormatTag = tag;
-    context.m_strDevID = DevId;
+    context.m_strDevID = devId;
     context.m_strFileVersion = version;
     context.m_strRepositoryVersion = repositoryVersion;
     context.m_nPackChecksum

@@ -51,7 +51,7 @@ protected:
     void WritePackFile(const std::string& path, const std::string& pack,
                        const std::string& repositoryVersion = "0.0.0.1",
                        const char* tag = "QUOR_BASE_OBJECTS_EXPORT", const char* version = "1",
-                       const std::uint32_t* checksum = nullptr);
+                       const std::uint32_t* checksum = nullptr, const char* devId = DevId);
     // The second repository on a new connection, after its old one was killed.
     void ReopenOther();
     // The fixed scripts as the build copies them beside the test.

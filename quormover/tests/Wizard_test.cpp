@@ -8,6 +8,7 @@
 #include <quormover/CDlgSqlQuery.h>
 #include <quormover/CImpManager.h>
 #include <quormover/ExportPages.h>
+#include <quormover/IExpProtocol.h>
 #include <quormover/Installation.h>
 #include <quormover/QuorMover.h>
 
@@ -24,6 +25,7 @@
 #include <ui/CStatusBar.h>
 #include <ui/IdleUpdate.h>
 #include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <waypoint/FolderPaths.h>
@@ -939,4 +941,94 @@ TEST_F(WizardTest, AKilledConnectionDuringTheUsersImportClosesTheWaitingWindow)
     EXPECT_EQ(CAnimation::IsAnimation(), 0);
     EXPECT_EQ(Content(otherName), before);
     ReopenOther();
+}
+
+namespace {
+
+// Receives the export's protocol lines as the designer's output window does, from inside
+// the window the export is given.
+class ProtocolPane : public QWidget, public IExpProtocol
+{
+public:
+    using QWidget::QWidget;
+    void OnExpProtocol(std::string_view text, bool clear) override
+    {
+        lines.push_back((clear ? "clear:" : "") + std::string(text));
+    }
+    std::vector<std::string> lines;
+};
+
+} // namespace
+
+TEST_F(WizardTest, WithoutADeveloperIdTheExportIsRefusedUntilTheUserSetsOne)
+{
+    const std::string path = folders::FromOsPath(folder.Path() + "maker.qxe");
+    ProtocolPane pane(&host);
+    int asked = 0;
+    bool givesId = false;
+    const auto request = [&](QWidget* parent) {
+        ++asked;
+        EXPECT_EQ(parent, &host);
+        if (givesId)
+            quormover::SetInstallationDeveloper(movertest::DevId, Company);
+    };
+    const auto refusal = [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, CExpManager::NoDeveloperText());
+        EXPECT_NE(box.text.find("«DevID» раздела «DEVELOPER»"), std::string::npos);
+        EXPECT_EQ(box.icon, ui::MessageIcon::Exclamation);
+        EXPECT_EQ(box.caption, ui::MessageCaption(MB_ICONWARNING));
+    };
+    quormover::SetInstallationDeveloper("", "");
+    // Refused before the wizard, with the host's dialog offered or without one.
+    for (const bool withRequest : {true, false}) {
+        SCOPED_TRACE(withRequest);
+        quormover::SetDeveloperRequest(withRequest ? quormover::DeveloperRequest(request)
+                                                   : quormover::DeveloperRequest());
+        ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, refusal);
+        EXPECT_EQ(DoUIObjectsExport(io), eExpCancelled);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(std::filesystem::exists(folders::ToOsPath(path)));
+        EXPECT_FALSE(WorkFolderExists(CExpManager::WorkFolderName));
+    }
+
+    // The user gives the id in the host's dialog: the export goes on, its file names the
+    // maker, and the protocol reaches the pane inside the parent window.
+    givesId = true;
+    quormover::SetDeveloperRequest(request);
+    ModalDriver driver;
+    eExpErrState exported = eExpErrFailure;
+    bool done = false;
+    driver.HandleDialog<CDlgAnimate>([&](CDlgAnimate&) {
+        exported = DoUIObjectsExport(io);
+        done = true;
+    });
+    driver.AnswerMessageBox(IDOK, refusal);
+    driver.HandleDialog<CDlgExportMain>([&](CDlgExportMain& wizard) {
+        wizard.ContinueModal();
+        EXPECT_EQ(FieldText(PageOf<CDlgPageHeader>(wizard, 0), CDlgPageHeader::DevIdId),
+                  movertest::DevId);
+        wizard.SendCommand(IDOK);
+    });
+    driver.AnswerMessageBox(IDYES, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.caption, ui::MessageCaption(MB_ICONQUESTION));
+    });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& dialog) { testsupport::ChooseInFileDialog(dialog, path); });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.caption, ui::MessageCaption(MB_ICONINFORMATION));
+    });
+    CAnimation::BeginAnimation("Компиляция файла экспорта", "", "", false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 120000));
+    EXPECT_EQ(exported, eExpOk) << io.m_strErrors;
+    EXPECT_EQ(asked, 2);
+    ExpFileData data;
+    ASSERT_EQ(GetExpFileData(path.c_str(), data), 1);
+    EXPECT_EQ(data.m_strDevID, movertest::DevId);
+    EXPECT_EQ(data.m_strCompany, Company);
+    EXPECT_EQ(pane.lines, (std::vector<std::string>{
+                              "clear:Формирование файла экспорта…\r\n",
+                              "Формирование файла экспорта – операция завершена.\r\n"}));
+    quormover::SetDeveloperRequest({});
 }

@@ -620,7 +620,8 @@ CCompareDBList* CCompareDBChildFrame::List(int tab) const
 void CCompareDBChildFrame::ReportIdentity()
 {
     if (m_allEmpty)
-        ui::MessageBox(this, Identical, nullptr, MB_OK | MB_ICONINFORMATION);
+        ui::MessageBox(this, Identical, ui::MessageCaption(MB_ICONINFORMATION).c_str(),
+                       MB_OK | MB_ICONINFORMATION);
 }
 
 void CCompareDBChildFrame::DropTables()

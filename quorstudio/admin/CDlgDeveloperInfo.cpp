@@ -14,9 +14,12 @@
 #include <quillset/CFileDialogEx.h>
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CqrnDispatch.h>
+#include <quorcore/DeveloperSettings.h>
 #include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
+#include <quormover/Installation.h>
 #include <text/CaseRules.h>
+#include <text/Format.h>
 #include <ui/DialogTemplate.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -29,6 +32,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QUuid>
 
 #include <cstdlib>
 #include <fstream>
@@ -98,12 +102,24 @@ void ShowError(const std::exception& error, QWidget* parent)
         handler->ErrMessageBox(error, parent, nullptr, MB_ICONERROR);
 }
 
+// An export that finds no developer id opens this dialog to set it.
+[[maybe_unused]] const bool g_developerRequest = [] {
+    quormover::SetDeveloperRequest([](QWidget* parent) {
+        CDlgDeveloperInfo dialog(parent);
+        dialog.DoModal();
+    });
+    return true;
+}();
+
 }
 
 CDlgDeveloperInfo::CDlgDeveloperInfo(QWidget* parent) : CDialog(TemplateId, parent)
 {
     if (CRookDesignerApp* app = CRookDesignerApp::App())
         m_strDevId = app->DeveloperId();
+    m_bSetsDeveloperId = quorcore::ReadDeveloperId().empty();
+    if (m_bSetsDeveloperId && m_strDevId.empty())
+        m_strDevId = ui::FromQString(QUuid::createUuid().toString(QUuid::WithoutBraces));
 }
 
 CDlgDeveloperInfo::~CDlgDeveloperInfo() = default;
@@ -150,6 +166,14 @@ bool CDlgDeveloperInfo::OnInitDialog()
             m_companyChanged = true;
             UpdateControls();
         });
+    if (auto* devId = qobject_cast<QLineEdit*>(GetDlgItem(DevIdId)); devId && m_bSetsDeveloperId) {
+        devId->setReadOnly(false);
+        devId->setFocusPolicy(Qt::StrongFocus);
+        connect(devId, &QLineEdit::textEdited, this, [this, devId] {
+            m_strDevId = ui::FromQString(devId->text().trimmed());
+            UpdateControls();
+        });
+    }
     if (auto* email = qobject_cast<QLineEdit*>(GetDlgItem(EmailId)))
         connect(email, &QLineEdit::textEdited, this, [this, email] {
             m_strEmail = ui::FromQString(email->text());
@@ -245,7 +269,8 @@ void CDlgDeveloperInfo::UpdateControls()
     const bool changed =
         m_companyChanged || m_logoChanged || m_emailChanged || m_pageChanged || m_letterChanged;
     if (QWidget* ok = GetDlgItem(IDOK))
-        ok->setEnabled(!m_strCompany.empty() && changed);
+        ok->setEnabled(!m_strCompany.empty()
+                       && (changed || (m_bSetsDeveloperId && quorcore::IsGuidText(m_strDevId))));
     auto* logo = qobject_cast<QLabel*>(GetDlgItem(LogoId));
     if (QWidget* button = GetDlgItem(LogoDeleteId))
         button->setEnabled(logo && !logo->pixmap().isNull());
@@ -380,9 +405,37 @@ bool CDlgDeveloperInfo::SaveRow()
     return true;
 }
 
+bool CDlgDeveloperInfo::StoreDeveloperSettings()
+{
+    if (!quorcore::IsGuidText(m_strDevId)) {
+        AppErrMessageBox(text::Format("Идентификатор разработчика «%s» не является GUID.",
+                                      m_strDevId.c_str())
+                             .c_str(),
+                         this);
+        return false;
+    }
+    if (!quorcore::WriteDeveloperSettings(m_strDevId, m_strCompany)) {
+        AppErrMessageBox(text::Format("Не удалось записать параметры раздела «DEVELOPER» в "
+                                      "файл настроек %s.",
+                                      quorcore::DeveloperSettingsFile().c_str())
+                             .c_str(),
+                         this);
+        return false;
+    }
+    if (CRookDesignerApp* app = CRookDesignerApp::App())
+        app->ReadDeveloperId();
+    m_bSetsDeveloperId = false;
+    return true;
+}
+
 void CDlgDeveloperInfo::OnOK()
 {
-    if (SaveRow())
+    // The id is checked before the row is written: a row under a mistyped id would stay.
+    if (m_bSetsDeveloperId && !quorcore::IsGuidText(m_strDevId)) {
+        StoreDeveloperSettings();
+        return;
+    }
+    if (SaveRow() && (!m_bSetsDeveloperId || StoreDeveloperSettings()))
         EndDialog(IDOK);
 }
 

@@ -64,7 +64,8 @@ bool CDlgRecalcCrc::Run(QWidget* parent, CResourceManager& manager)
     const bool done = manager.ReCalcAllCRC(dialog.m_bBaseObjects, dialog.m_bSubstObjects,
                                            dialog.m_bExtSegments)
                       != 0;
-    ui::MessageBox(parent, done ? "Операция прошла успешно." : "Операция прервана.", nullptr,
-                   MB_OK);
+    const std::uint32_t style = MB_OK | (done ? MB_ICONINFORMATION : MB_ICONWARNING);
+    ui::MessageBox(parent, done ? "Операция прошла успешно." : "Операция прервана.",
+                   ui::MessageCaption(style).c_str(), style);
     return done;
 }

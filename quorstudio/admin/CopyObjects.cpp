@@ -511,6 +511,28 @@ void CProtocolObjListCtl::Fill(const CQueryObjectCopy& query)
                 row("", "");
         }
     }
+    // What came with a module: its developer, application and icon.
+    for (const CCopyCompanion& companion : query.m_companions) {
+        const char* kind = companion.m_kind == CCopyCompanion::Developer     ? "Разработчики"
+                           : companion.m_kind == CCopyCompanion::Application ? "Приложения"
+                                                                             : "Пиктограммы";
+        const int index = InsertItem(GetItemCount(), companion.m_name.c_str(), KindImage(11));
+        SetItemText(index, 1, kind);
+        SetItemData(index, 11);
+        SetItemText(index, 2, "Копирование с модулем");
+        SetItemText(index, 3, companion.m_status == Q::StatusInserted  ? "Добавлен"
+                              : companion.m_status == Q::StatusUpdated ? "Заменен"
+                                                                       : "Не найден");
+    }
+}
+
+std::string CCopyObjectsConfirmDlg::NotCopiedText(const CQueryObjectCopy& query)
+{
+    return query.m_moduleMode
+               ? "Не копируются: отчеты, файлы помощи, сборки .NET, таблицы приложения и их "
+                 "строки; для них служат экспорт и пакет установки."
+               : "Копирование списка не переносит модули, приложения, разработчиков и "
+                 "пиктограммы: они копируются с модулем.";
 }
 
 // The module links of an object.
@@ -599,6 +621,11 @@ bool CCopyObjectsConfirmDlg::OnInitDialog()
     const bool result = CSizingDialog::OnInitDialog();
     if (m_pQuery) {
         m_protocol->Fill(*m_pQuery);
+        if (QWidget* notCopied = GetDlgItem(NotCopiedLabel))
+            if (auto* label = qobject_cast<QLabel*>(notCopied)) {
+                label->setWordWrap(true);
+                label->setText(ui::ToQString(NotCopiedText(*m_pQuery)));
+            }
         if (!m_pQuery->m_moduleMode) {
             for (const CObjectLinkModule& change : m_pQuery->m_moduleLinkChanges) {
                 const int row = m_objects->AddObject(change);
@@ -638,6 +665,8 @@ void CCopyObjectsConfirmDlg::InitPanel()
     for (const int id : {1027, 1028, 1029})
         if (QWidget* label = GetDlgItem(id))
             panel->AddControl(label, LinkFar, LinkNear, LinkFar, LinkNear);
+    if (QWidget* label = GetDlgItem(NotCopiedLabel))
+        panel->AddControl(label, LinkFar, LinkNear, LinkFar, LinkFar);
     panel->AddControl(m_objects, LinkFar, LinkNear, LinkFar, LinkFar);
     panel->AddControl(m_modules, LinkFar, LinkNear, LinkFar, LinkFar);
 }
@@ -708,17 +737,19 @@ void RunCopyObjects(QWidget* frame)
     const int result = ObjectsCopy(source, &destination, query);
     destination.Close();
     if (result == -1) {
-        ui::MessageBox(frame, "Операция прервана пользователем", nullptr, MB_ICONWARNING);
+        ui::MessageBox(frame, "Операция прервана пользователем",
+                       ui::MessageCaption(MB_ICONWARNING).c_str(), MB_ICONWARNING);
     } else if (result == 1 && !query.m_keepLog) {
         ui::MessageBox(frame, "В процессе операции возникли ошибки.", nullptr, MB_ICONWARNING);
     } else if (result == 1) {
         if (ui::MessageBox(frame, "В процессе операции возникли ошибки.\nПоказать файл протокола?",
-                           nullptr, MB_YESNO | MB_ICONWARNING)
+                           ui::MessageCaption(MB_ICONQUESTION).c_str(), MB_YESNO | MB_ICONWARNING)
             == IDYES)
             QDesktopServices::openUrl(
                 QUrl::fromLocalFile(ui::ToQString(folders::ToOsPath(query.m_logPath))));
     } else {
-        ui::MessageBox(frame, "Операция успешно завершена", nullptr, MB_ICONINFORMATION);
+        ui::MessageBox(frame, "Операция успешно завершена",
+                       ui::MessageCaption(MB_ICONINFORMATION).c_str(), MB_ICONINFORMATION);
     }
 }
 

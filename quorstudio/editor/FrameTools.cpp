@@ -60,7 +60,8 @@ void ShowError(QWidget* owner, const std::string& text)
 void SayOutcome(QWidget* owner, bool succeeded, bool logged, const std::string& log)
 {
     if (succeeded) {
-        ui::MessageBox(owner, "Операция успешно завершена", nullptr, MB_OK | MB_ICONINFORMATION);
+        ui::MessageBox(owner, "Операция успешно завершена",
+                       ui::MessageCaption(MB_ICONINFORMATION).c_str(), MB_OK | MB_ICONINFORMATION);
         return;
     }
     if (!logged) {
@@ -69,7 +70,7 @@ void SayOutcome(QWidget* owner, bool succeeded, bool logged, const std::string& 
         return;
     }
     if (ui::MessageBox(owner, "В процессе операции возникли ошибки.\nПоказать файл протокола?",
-                       nullptr, MB_YESNO | MB_ICONWARNING)
+                       ui::MessageCaption(MB_ICONQUESTION).c_str(), MB_YESNO | MB_ICONWARNING)
         == IDYES)
         launcher::OpenFile(log);
 }
@@ -155,6 +156,11 @@ void ImportBaseObjects(QWidget* owner)
         return;
     CRookDesignerApp* app = CRookDesignerApp::App();
     CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    // The object manager shows what the file brought, as after a save.
+    if (frame) {
+        frame->RefreshObjectManager();
+        frame->RefreshTemplates(true, true);
+    }
     if (COutputWnd* output = frame ? frame->Output() : nullptr) {
         output->ClearMessages();
         if (QDockWidget* dock = frame->Dock(CMainFrame::OutputDock))

@@ -930,7 +930,11 @@ void CMainFrame::RefreshObjectManager()
 {
     // Asked for from inside the handlers of the lists it refills: it runs from the event
     // loop, once they have returned.
-    QTimer::singleShot(0, this, [this] { ResetNavigator(true, true); });
+    QTimer::singleShot(0, this, [this] {
+        ResetNavigator(true, true);
+        if (m_navigator)
+            m_navigator->ResetApplications();
+    });
 }
 
 void CMainFrame::RefreshSubstitutionManager(bool keepSelection)

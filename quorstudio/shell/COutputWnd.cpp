@@ -8,6 +8,7 @@
 #include <ui/MainWindow.h>
 #include <ui/QtText.h>
 
+#include <QDockWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -162,6 +163,18 @@ COutputWnd::COutputWnd(QWidget* parent) : QTabWidget(parent)
     addTab(m_compare, QStringLiteral("Сравнение"));
     m_messages = new COutputMsg(this);
     addTab(m_messages, QStringLiteral("Вывод"));
+}
+
+void COutputWnd::OnExpProtocol(std::string_view text, bool clear)
+{
+    if (clear)
+        ClearMessages();
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget())
+        if (auto* dock = qobject_cast<QDockWidget*>(up)) {
+            dock->setVisible(true);
+            break;
+        }
+    AddMessage(std::string(text));
 }
 
 void COutputWnd::ClearMessages()

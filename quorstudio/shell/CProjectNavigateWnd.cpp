@@ -191,6 +191,13 @@ void CProjectNavigateWnd::ResetTemplates()
     m_templates->ResetData(0);
 }
 
+void CProjectNavigateWnd::ResetApplications()
+{
+    m_modules->FillApplications(m_modules->GetCurrentApplication(), true);
+    if (auto* list = dynamic_cast<CListBase*>(m_applications))
+        list->ResetData(true, -1);
+}
+
 bool CProjectNavigateWnd::SetCurrentPosition(const std::string& moduleCode, const TObject& object,
                                              bool isTemplate, bool currentPageFirst)
 {

@@ -15,6 +15,7 @@
 #include <quorcore/DeveloperSettings.h>
 #include <quorstores/CExternDLL.h>
 #include <quordata/CDatabaseEx.h>
+#include <quormover/Installation.h>
 #include <stockroom/CResourceManager.h>
 #include <waypoint/ProfilePaths.h>
 
@@ -280,6 +281,7 @@ bool CRookDesignerApp::Connect(const std::string& dataSource, const std::string&
 void CRookDesignerApp::ReadDeveloperId()
 {
     m_strDeveloperId = quorcore::ReadDeveloperId();
+    quormover::SetInstallationDeveloper(m_strDeveloperId, quorcore::ReadDeveloperCompany());
     if (!m_strDeveloperId.empty())
         return;
     // A convenience, not a right: the only developer of the repository.

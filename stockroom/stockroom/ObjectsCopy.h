@@ -12,6 +12,17 @@
 
 class CDatabaseEx;
 
+// A row a module copy carries besides the objects: the module's developer, its application
+// or its icon, with the status bits of an object (1 inserted, 2 updated, 4 not in the
+// source).
+struct CCopyCompanion
+{
+    enum Kind { Developer, Application, Icon };
+    Kind m_kind = Developer;
+    std::string m_name;   // the developer id, the application's or the picture's name
+    std::uint16_t m_status = 0;
+};
+
 // Object names ignoring case by the code page's rules.
 struct NameLessNoCase
 {
@@ -47,6 +58,8 @@ public:
     std::array<StatusMap, 13> m_status;
     std::vector<CObjectLinkModule> m_moduleLinkChanges;
     bool m_remakeViews = true;           // make the view of each copied browser again
+    // Module mode: the module's developer, application and icon, as far as it names them.
+    std::vector<CCopyCompanion> m_companions;
 };
 
 // 0 committed without errors; 1 committed with errors, or refused or rolled back (also when

@@ -414,4 +414,70 @@ TEST_F(ObjectsCopyTest, AModuleCopyAndTheIntegrityCheck)
     EXPECT_TRUE(Has(log, "\t\t[Sales].[Процедуры 'Ping'] - Исключен\n")) << log;
 }
 
+// A module copy brings what the module names: its developer, its application (the module
+// naming it in the destination too) and its icon, each column as the source holds it, a row
+// the destination has replaced; new rows keep their creation dates, a row in place its own.
+TEST_F(ObjectsCopyTest, AModuleCopyBringsItsDeveloperApplicationAndIcon)
+{
+    const std::string dev = "8f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+    BRModuleForm module;
+    ASSERT_EQ(designer.LoadResource(BRTypeModule, "Sales", module), RM_OK);
+    module.m_moduleIcon = "SALES_ICON";
+    ASSERT_EQ(designer.SaveResource(module), RM_OK);
+    Run("UPDATE dbo.xmodules SET appname = 'Склад', devid = '" + dev
+        + "', createdate = '2001-02-03 04:05:06';"
+          "UPDATE dbo.xobjects SET createdate = '2002-03-04 05:06:07';"
+          "INSERT INTO dbo.xmodule_object VALUES ('Sales', 4, 'Ping');"
+          "INSERT INTO dbo.xapp VALUES ('Склад', '2.0', 'Права ''Кварц''', '" + dev + "');"
+          "INSERT INTO dbo.xdevelopers VALUES ('" + dev + "', 'Кварц', 'mail@kvarts.test', "
+          "'\\x424d00ff'::bytea, NULL, convert_to('<html/>', 'UTF8'));"
+          "INSERT INTO dbo.ximage VALUES ('" + dev + "', 'SALES_ICON', 'ICO', 16, 16, "
+          "'\\x00000100ff'::bytea)");
+    // The destination has an older version of the application and the dialog.
+    RunOther("INSERT INTO dbo.xapp VALUES ('Склад', '1.0', NULL, NULL);"
+             "INSERT INTO dbo.xobjects (id_objecttype, objectname, createdate) VALUES "
+             "(1, 'Orders', '1999-01-01 00:00:00')");
+    Query query = Logged({SeedModule});
+    query.m_moduleMode = true;
+    ASSERT_EQ(ObjectsCopy(&db, &other, query), 0) << ReadLogFile(LogPath());
+    ASSERT_EQ(query.m_companions.size(), 3u);
+    const std::pair<CCopyCompanion::Kind, std::uint16_t> expected[] = {
+        {CCopyCompanion::Developer, Query::StatusInserted},
+        {CCopyCompanion::Application, Query::StatusUpdated},
+        {CCopyCompanion::Icon, Query::StatusInserted},
+    };
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(query.m_companions[i].m_kind, expected[i].first) << i;
+        EXPECT_EQ(query.m_companions[i].m_status, expected[i].second) << i;
+    }
+    // Column by column, as another session reads both databases.
+    const std::string source = testsupport::TestDatabaseName();
+    for (const char* table : {"xapp", "xdevelopers", "ximage"}) {
+        const std::string rows = std::string("SELECT string_agg(t::text, '~' ORDER BY t::text) "
+                                             "FROM dbo.") + table + " t";
+        EXPECT_EQ(Outside(rows), testsupport::QueryOnServer(source, rows)) << table;
+    }
+    EXPECT_EQ(Outside("SELECT appname || '/' || devid || '/' || createdate FROM dbo.xmodules"),
+              "Склад/" + dev + "/2001-02-03 04:05:06");
+    EXPECT_EQ(Outside("SELECT string_agg(id_objecttype || ' ' || objectname || ' ' || createdate, "
+                      "',' ORDER BY 1) FROM dbo.xobjects WHERE objectname IN ('Orders', 'Ping')"),
+              "1 Orders 1999-01-01 00:00:00,4 Ping 2002-03-04 05:06:07");
+    const std::string log = ReadLogFile(LogPath());
+    EXPECT_TRUE(Has(log, "\tРазработчик '" + dev + "' - Добавлен\n"
+                         "\tПриложение 'Склад' - Заменен\n"
+                         "\tПиктограмма 'SALES_ICON' - Добавлен\n"))
+        << log;
+
+    // A module naming an application the source has not: said, the module names none there.
+    RunOther("DELETE FROM dbo.xmodule_object; DELETE FROM dbo.xmodules; DELETE FROM dbo.xapp");
+    Run("DELETE FROM dbo.xapp");
+    Query again = Logged({SeedModule});
+    again.m_moduleMode = true;
+    EXPECT_EQ(ObjectsCopy(&db, &other, again), 1);
+    ASSERT_EQ(again.m_companions.size(), 3u);
+    EXPECT_EQ(again.m_companions[1].m_status, Query::StatusNotInSource);
+    EXPECT_EQ(Outside("SELECT coalesce(appname, '<none>') FROM dbo.xmodules"), "<none>");
+    EXPECT_TRUE(Has(ReadLogFile(LogPath()), "\tПриложение 'Склад' - Не найден в БД SRC\n"));
+}
+
 }

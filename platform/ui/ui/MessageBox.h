@@ -27,6 +27,11 @@ QPixmap MessageIconPixmap(MessageIcon icon, const QWidget* widget);
 // The caption a box gets when its caller gives none.
 inline constexpr const char* DefaultMessageCaption = "Ошибка";
 
+// The caption of a box that says no error, as the programs title their own: the program's
+// name and what the box is, by the style's icon: "QuorStudio: Вопрос" for a question,
+// "…: Предупреждение" for a warning, "…: Информация" otherwise.
+std::string MessageCaption(std::uint32_t style);
+
 // A box about to be shown, as the hook sees it. Texts are code page 1251.
 struct MessageBoxRequest
 {

@@ -25,6 +25,10 @@ bool SetUiLanguage(Language language);
 // For tests run in one process: the language not chosen yet, as in a new process; each
 // module's strings are read again in the language chosen next.
 void ResetUiLanguage();
+// Qt's own texts (the file dialogs, the standard buttons) in the interface's language: its
+// translations installed into the application, once per language. False without an
+// application, for English (Qt's own) or when the machine has no translation of Qt's.
+bool InstallToolkitTranslations();
 
 // Menus and accelerator tables are read by <ui/MenuResources.h>.
 enum class ResourceKind { Bitmap, Icon, Dialog, Menu, Accelerators, Toolbar, Animation, Cursor };

@@ -60,15 +60,22 @@ class CListFiles;
 class CDlgChooseFile : public CDialog
 {
 public:
+    static constexpr int AddFileId = 1030;
+
     // `masks` separated by ";".
     CDlgChooseFile(std::string rootFolder, std::string masks, QWidget* parent = nullptr,
                    std::string rootCaption = "Прочие файлы ");
     int DoModal() override;
+    // A file from elsewhere copied into the folder chosen in the tree (a file of that name
+    // there is replaced only when the user says so), then chosen in the list; false when
+    // it was not copied (told).
+    bool AddFile(const std::string& path);
     std::string m_strResult;
 
 protected:
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCommand(int id) override;
 
 private:
     void FillFiles();

@@ -32,6 +32,10 @@ public:
     int InitInstance(int argc, const char* const* argv);
     bool Login(std::string& connect);
     bool Connect(const std::string& connect);
+    // The developer id and company of the settings (the designer's own), handed to the
+    // export library for the package header and the export files: start-up's step after
+    // the settings are found.
+    static void TakeDeveloperIdentity();
     CDatabaseEx& Database() { return *m_database; }
     CErrorHandler& Errors() { return *m_errors; }
     const CInstManagerCommandLineInfo& CommandLine() const { return m_cmdInfo; }

@@ -29,6 +29,7 @@ class CQuorBundlerDlg : public CDlgBaseProgress, public IJobHost
 {
 public:
     static constexpr std::uint32_t TemplateId = 102;
+    static constexpr std::uint32_t ExitCommand = 57665;
     // The connection may be null (no server: the title shows none, unloads are refused).
     CQuorBundlerDlg(CDatabaseEx* database, CErrorHandler& errors, std::string projectPath,
                     QWidget* parent = nullptr);
@@ -66,7 +67,8 @@ public:
 
     // The job host.
     bool IsBusy() const override { return m_bBusy; }
-    void SetBusy(bool busy) override { m_bBusy = busy; }
+    // The tool bar and the menus show the new state at once, not at the next input.
+    void SetBusy(bool busy) override;
     bool IsOperationActive() const override;
     void BeginOperation(const std::string& caption) override;
     void StepOperation(const std::string& text) override;
@@ -87,7 +89,8 @@ protected:
     bool OnInitDialog() override;
     void InitPanel() override;
     void OnOK() override {}
-    void OnCancel() override {}
+    // Escape asks the quit question, as the window's close does.
+    void OnCancel() override { OnClose(); }
     void closeEvent(QCloseEvent* event) override;
     void UpdateControls() override;
 

@@ -1,7 +1,7 @@
 // The package builder on an X server of its own, driven by keys as a user drives it: a
 // colleague logs in, the project opens with its installer password sealed by another user,
 // the colleague is told once that it cannot be read and saves the project; the password
-// stays in the project as it was stored.
+// stays in the project as it was stored. Escape asks whether to quit, and Yes ends it.
 #include "TestDataSources.h"
 #include "XSession.h"
 
@@ -115,6 +115,27 @@ TEST(BundlerOnX, AColleagueIsToldOnceAndTheSealedPasswordStays)
     const QString tip = x.NewWindow({main}, 30s);
     EXPECT_FALSE(tip.isEmpty()) << "no tip over the tool button";
     x.Grab("bundler-x-tip.png");
+
+    // Escape asks the quit question; No keeps the window, Yes ends the program.
+    x.X({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("400"),
+         QStringLiteral("300")});
+    ASSERT_TRUE(x.Gone(tip, 30s)) << "the tip stayed";
+    x.Keys(main, {QStringLiteral("Escape")});
+    QString question = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(question.isEmpty()) << "Escape asked nothing";
+    EXPECT_EQ(x.X({QStringLiteral("getwindowname"), question}),
+              QStringLiteral("QuorBundler: Вопрос"));
+    x.Grab("bundler-x-quit-question.png");
+    x.Keys(question, {QStringLiteral("Escape")});
+    ASSERT_TRUE(x.Gone(question, 30s));
+    x.Settled();
+    EXPECT_EQ(x.Windows(), QStringList{main}) << "No closed the window";
+    x.Keys(main, {QStringLiteral("Escape")});
+    question = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(question.isEmpty()) << "the second Escape asked nothing";
+    x.Keys(question, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Ended(60s)) << "the package builder did not end\n" << x.output.toStdString();
+    EXPECT_NE(x.output.indexOf("ended=0"), -1) << x.output.toStdString();
 
     TPackMasterLogin item;
     item.SetFileName(project);

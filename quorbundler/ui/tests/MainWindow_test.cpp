@@ -26,6 +26,8 @@
 #include <testing/Typing.h>
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
+#include <ui/IdleUpdate.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
@@ -50,6 +52,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <QToolBar>
@@ -160,6 +163,7 @@ protected:
         ASSERT_EQ(InitWaypoint(nullptr, "QuorStudio.ini"), 1);
         WritePrivateProfileStringPP("DEVELOPER", "DevID", DeveloperId);
         WritePrivateProfileStringPP("DEVELOPER", "Company", "ООО \"Кварц\"");
+        CQuorBundlerApp::TakeDeveloperIdentity();
         m_root = m_folder.Path();
     }
 
@@ -889,15 +893,25 @@ TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
         EXPECT_TRUE(window.windowTitle().startsWith(QStringLiteral("QuorBundler - ")));
         EXPECT_NE(window.windowTitle().indexOf(QStringLiteral("quortest")), -1)
             << ui::FromQString(window.windowTitle());
-        // Enter and Escape close nothing.
+        // Enter closes nothing; Escape, the close and the exit command ask first.
         window.accept();
-        window.reject();
         EXPECT_TRUE(window.isVisible());
-        window.OnClose();   // answered No: it stays
+        window.reject();    // answered No: it stays
         EXPECT_TRUE(window.isVisible());
-        window.OnClose();   // answered Yes
+        window.OnClose();   // answered No
+        EXPECT_TRUE(window.isVisible());
+        QAction& exit = window.Router().Action(CQuorBundlerDlg::ExitCommand);
+        EXPECT_EQ(ui::FromQString(exit.text()), "В&ыход");
+        exit.trigger();     // answered Yes
     });
-    driver.AnswerMessageBox(IDNO).AnswerMessageBox(IDYES);
+    const auto quitQuestion = [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.text, "Работа приложения будет завершена.\nЗавершить?");
+        EXPECT_EQ(box.caption, ui::MessageCaption(MB_ICONQUESTION));
+        EXPECT_EQ(box.icon, ui::MessageIcon::Question);
+    };
+    driver.AnswerMessageBox(IDNO, quitQuestion)
+        .AnswerMessageBox(IDNO, quitQuestion)
+        .AnswerMessageBox(IDYES, quitQuestion);
     CQuorBundlerApp app;
     EXPECT_EQ(app.InitInstance(1, argv), 0);
     EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
@@ -1400,4 +1414,91 @@ TEST_F(BundlerWindow, FilesAddedThroughTheFileDialog)
     }
     EXPECT_EQ(list.GetItemCount(), 3);
     EXPECT_FALSE(fs::exists(Os(m_root + "Scripts/note.txt")));
+}
+
+// A new project whose licence dialog is switched off needs no licence file: its check finds
+// nothing, and it builds. The tool bar follows the job's start and end without any input.
+TEST_F(BundlerWindow, ANewProjectWithTheLicenceDialogOffPassesItsCheckAndBuilds)
+{
+    auto window = MakeWindow(nullptr);
+    ui::RegisterIdleHandler(window.get(), [&] { window->ContinueModal(); });
+    const std::string project = NewProject(*window, "Новый");
+    CTreeProject& tree = *window->Tree();
+    CPageCommon* page = Select(tree, "Диалог \"Лицензионное соглашение\"");
+    ASSERT_NE(page, nullptr);
+    auto* useDialog = qobject_cast<QCheckBox*>(page->GetDlgItem(15000));
+    ASSERT_NE(useDialog, nullptr);
+    EXPECT_TRUE(useDialog->isChecked());   // a new project shows the dialog
+    Check(useDialog, false);
+    window->OnSaveProject();               // saved from the page itself, as the user does
+    TSegmentData0 stored;
+    stored.SetFileName(project);
+    stored.ReadFromFile();
+    EXPECT_EQ(stored.m_license.m_bUseDlg, 0);
+
+    QAction& check = window->Router().Action(32788);
+    QAction& build = window->Router().Action(32790);
+    window->ContinueModal();
+    ASSERT_TRUE(build.isEnabled());
+    check.trigger();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !build.isEnabled(); }, 5000));
+    window->WaitForJob();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return build.isEnabled(); }, 5000))
+        << "the build stays grey after the check";
+    const QString log = window->Log()->toPlainText();
+    EXPECT_EQ(log.indexOf(QStringLiteral("ERROR")), -1) << ui::FromQString(log);
+    EXPECT_NE(log.indexOf(QStringLiteral("Проверка корректности данных завершена")), -1);
+
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDNO, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Компиляция завершена успешно.\r\nОткрыть папку, содержащую "
+                                "инсталляционный пакет?");
+            EXPECT_EQ(box.caption, ui::MessageCaption(MB_ICONQUESTION));
+        });
+        build.trigger();
+        window->WaitForJob();
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    EXPECT_TRUE(fs::exists(Os(TPath(project).Folder() + "/Release/Install.qxi")))
+        << ui::FromQString(window->Log()->toPlainText());
+}
+
+// The file chooser of the wizard's pages takes a file from elsewhere into the project: the
+// copy lands in the folder chosen in its tree and is the file chosen.
+TEST_F(BundlerWindow, TheFileChooserTakesAFileFromDiskIntoTheProject)
+{
+    const std::string other = m_root + "project/Other";
+    WriteFile(other + "/Docs/old.txt", "old");
+    WriteFile(m_root + "outside/license.txt", "Лицензия");
+    WriteFile(other + "/license.txt", "earlier");
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgChooseFile>([&](CDlgChooseFile& dialog) {
+        EXPECT_NE(dialog.GetDlgItem(CDlgChooseFile::AddFileId), nullptr);
+        // A file of that name there stays when the user says "Нет".
+        driver.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23010); });
+        EXPECT_FALSE(dialog.AddFile(m_root + "outside/license.txt"));
+        EXPECT_EQ(ReadFile(other + "/license.txt"), "earlier");
+        EXPECT_EQ(dialog.m_strResult, "Other\\license.txt");
+        // Replaced with "Да".
+        driver.HandleDialog<CDialog>([](CDialog& question) { question.SendCommand(23014); });
+        EXPECT_TRUE(dialog.AddFile(m_root + "outside/license.txt"));
+        EXPECT_EQ(ReadFile(other + "/license.txt"), "Лицензия");
+        // Into a sub-folder chosen in the tree.
+        QTreeWidget* dirs = nullptr;
+        for (QTreeWidget* list : dialog.findChildren<QTreeWidget*>())
+            if (list->isHeaderHidden())
+                dirs = list;
+        ASSERT_NE(dirs, nullptr);
+        dirs->setCurrentItem(dirs->topLevelItem(0)->child(0));
+        WriteFile(m_root + "outside/terms.txt", "Условия");
+        EXPECT_TRUE(dialog.AddFile(m_root + "outside/terms.txt"));
+        EXPECT_EQ(ReadFile(other + "/Docs/terms.txt"), "Условия");
+        EXPECT_EQ(dialog.m_strResult, "Other\\Docs\\terms.txt");
+        SavePicture(dialog, "dialog-choose-file-added");
+        dialog.SendCommand(IDOK);
+    });
+    CDlgChooseFile chooser(other, "*.txt");
+    ASSERT_EQ(chooser.DoModal(), IDOK);
+    EXPECT_EQ(chooser.m_strResult, "Other\\Docs\\terms.txt");
 }

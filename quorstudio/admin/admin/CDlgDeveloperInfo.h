@@ -1,6 +1,8 @@
 // The row of [dbo].[xDevelopers] of the designer's developer id: company, logo (a BMP file
 // of at most 90 by 90 pixels), the page about the company (an HTML file), the support
-// address and letter template. Only the fields changed are written.
+// address and letter template. Only the fields changed are written. While the settings name
+// no developer id, the id can be given here: OK then writes it and the company into the
+// settings, and the designer and its exports take them at once.
 #pragma once
 #include <ui/CDialog.h>
 
@@ -47,6 +49,9 @@ public:
     // false after a database error (shown).
     bool SaveRow();
     void UpdateControls();
+    // The id given here into the settings with the company; false (told) when the id is
+    // no GUID or the settings cannot be written.
+    bool StoreDeveloperSettings();
 
     std::string m_strDevId;
     std::string m_strCompany;
@@ -60,6 +65,9 @@ public:
     bool m_emailChanged = false;
     bool m_pageChanged = false;
     bool m_letterChanged = false;
+    // The settings name no developer id: the id field is open, proposed with the
+    // repository's only developer or a new GUID.
+    bool m_bSetsDeveloperId = false;
 
 protected:
     bool OnInitDialog() override;

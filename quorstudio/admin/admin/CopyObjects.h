@@ -130,7 +130,7 @@ protected:
 class CCopyObjectsConfirmDlg : public CSizingDialog
 {
 public:
-    enum : int { ProtocolList = 1023, ObjectList = 1024, ModuleList = 3029 };
+    enum : int { ProtocolList = 1023, ObjectList = 1024, ModuleList = 3029, NotCopiedLabel = 1030 };
 
     explicit CCopyObjectsConfirmDlg(QWidget* parent = nullptr);
     ~CCopyObjectsConfirmDlg() override;
@@ -149,6 +149,10 @@ public:
     // The confirmation the copy request calls before its commit: the dialog without a
     // parent, modal; non-zero exactly for OK.
     static int Confirm(CDatabaseEx* destination, CQueryObjectCopy& query);
+    // What the copy leaves out, said under the lists: a module copy carries its objects,
+    // developer, application and icon but no reports, help files, assemblies or tables; a
+    // copy of a list carries no module and nothing of one.
+    static std::string NotCopiedText(const CQueryObjectCopy& query);
 
 protected:
     bool OnInitDialog() override;

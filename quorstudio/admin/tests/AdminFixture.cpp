@@ -45,6 +45,7 @@ void DesignerFixture::SetUp()
     progress = std::make_unique<CountingProgress>();
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {
         boxes.push_back(box.text);
+        captions.push_back(box.caption);
         return box.buttons.empty() ? IDOK : box.buttons.front();
     });
 }

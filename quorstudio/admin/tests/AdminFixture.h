@@ -50,6 +50,8 @@ protected:
     CRookDesignerApp app;
     std::unique_ptr<CountingProgress> progress;
     std::vector<std::string> boxes;
+    // The boxes' captions, in the same order.
+    std::vector<std::string> captions;
     int endings = 0;
 };
 

@@ -17,6 +17,8 @@
 
 #include <quillset/CColorEditCtrl.h>
 #include <quillset/EditorSettings.h>
+#include <quorcore/DeveloperSettings.h>
+#include <quormover/Installation.h>
 #include <odbc/CDBException.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/ProgramEnd.h>
@@ -852,6 +854,61 @@ TEST_F(DeveloperInfo, AKilledSaveLeavesTheRowAndKeepsTheDialogOpen)
     EXPECT_EQ(driver.MessageBoxes().size(), 1u);
     EXPECT_TRUE(dialog.m_companyChanged);
     EXPECT_EQ(Row("companyname"), "Acme");
+}
+
+}
+
+namespace {
+
+// While the settings name no developer id, the developer dialog takes one: proposed with the
+// repository's only developer, refused unless a GUID, written into the settings with the
+// company on OK, and the designer and its exports have it at once. An export that finds no
+// id opens this dialog.
+TEST_F(DeveloperInfo, WithoutASettingTheIdIsGivenHereAndTheExportTakesIt)
+{
+    const std::string only = "8f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+    RunSql("INSERT INTO dbo.xdevelopers (devid, companyname) VALUES ('" + only + "', 'Кварц')");
+    ASSERT_EQ(WritePrivateProfileStringPP("DEVELOPER", "DevID", nullptr), 1);
+    app.ReadDeveloperId();
+    ASSERT_EQ(app.DeveloperId(), only);   // the repository's only developer, for new objects
+    EXPECT_EQ(quormover::InstallationDevId(), "");   // but no maker of exports
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CDlgDeveloperInfo>([&](CDlgDeveloperInfo& dialog) {
+        auto* id = qobject_cast<QLineEdit*>(dialog.GetDlgItem(CDlgDeveloperInfo::DevIdId));
+        ASSERT_NE(id, nullptr);
+        EXPECT_FALSE(id->isReadOnly());
+        EXPECT_EQ(ui::FromQString(id->text()), only);
+        EXPECT_EQ(dialog.m_strCompany, "Кварц");
+        EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
+        SavePicture(dialog, "developer-info-new-id.png");
+        id->setText(QStringLiteral("не guid"));
+        emit id->textEdited(id->text());
+        EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+        // OK pressed all the same: refused, nothing written.
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_EQ(box.text, "Идентификатор разработчика «не guid» не является GUID.");
+        });
+        dialog.SendCommand(IDOK);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(quorcore::ReadDeveloperId(), "");
+        id->setText(ui::ToQString(only));
+        emit id->textEdited(id->text());
+        dialog.SendCommand(IDOK);
+    });
+    EXPECT_TRUE(quormover::RequestDeveloper(&designer));
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(quorcore::ReadDeveloperId(), only);
+    EXPECT_EQ(quorcore::ReadDeveloperCompany(), "Кварц");
+    EXPECT_EQ(quormover::InstallationDevId(), only);
+    EXPECT_EQ(quormover::InstallationCompany(), "Кварц");
+    EXPECT_EQ(Row("count(*)"), "0");   // the row of DeveloperGuid: none was written
+    EXPECT_EQ(Query("SELECT companyname FROM dbo.xdevelopers WHERE devid = '" + only + "'"),
+              "Кварц");
+
+    // With the id set, the dialog shows it and does not take another.
+    CDlgDeveloperInfo shown(&designer);
+    EXPECT_FALSE(shown.m_bSetsDeveloperId);
+    EXPECT_EQ(shown.m_strDevId, only);
 }
 
 }

@@ -30,6 +30,7 @@ void DesignerFixture::SetUp()
     ui::SetMainWindow(window.get());
     ui::SetMessageBoxHook([this](const ui::MessageBoxRequest& box) -> std::optional<int> {
         boxes.push_back(box.text);
+        captions.push_back(box.caption);
         if (!answers.empty()) {
             const int answer = answers.front();
             answers.erase(answers.begin());

@@ -32,6 +32,8 @@ protected:
     CRookDesignerApp app;
     std::unique_ptr<admintest::FakeDesignerWindow> window;
     std::vector<std::string> boxes;
+    // The boxes' captions, in the same order.
+    std::vector<std::string> captions;
     std::vector<int> answers;
     int endings = 0;
 };

@@ -23,6 +23,7 @@
 #include <stockroom/CResourceManager.h>
 #include <testing/TestDatabase.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/ProgressSink.h>
 #include <ui/QtText.h>
@@ -645,6 +646,7 @@ TEST_F(Backups, ChecksumDialog)
     });
     EXPECT_TRUE(frame->Router().Route(41182));
     EXPECT_EQ(boxes.back(), "Операция прошла успешно.");
+    EXPECT_EQ(captions.back(), ui::MessageCaption(MB_ICONINFORMATION));
     // Only the extra segments were recomputed.
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xextrasegments WHERE crc <> 0"), "1");
     EXPECT_EQ(Query("SELECT count(*) FROM dbo.xobjectssubst WHERE crc <> 0"), "0");

@@ -25,6 +25,8 @@
 #include <stockroom/PlaceLabels.h>
 #include <testing/TestDatabase.h>
 #include <ui/MainWindow.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/ProgressSink.h>
 #include <ui/QtText.h>
 
@@ -678,6 +680,7 @@ TEST_F(Compare, IdenticalSectionsSayThatTheDatabasesMatch)
     EXPECT_TRUE(frame.AllEmpty());
     frame.ReportIdentity();
     EXPECT_TRUE(HasBox(admin::CCompareDBChildFrame::Identical));
+    EXPECT_EQ(captions.back(), ui::MessageCaption(MB_ICONINFORMATION));
 }
 
 // A request of many difference records, each with two sections.

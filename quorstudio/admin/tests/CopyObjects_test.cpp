@@ -25,6 +25,7 @@
 #include <ui/QtText.h>
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -289,6 +290,10 @@ TEST_F(CopyObjects, CancelInTheConfirmationLeavesTheDestinationAsItWas)
         driver.HandleDialog<CCopyObjectsConfirmDlg>([&](CCopyObjectsConfirmDlg& dialog) {
             CProtocolObjListCtl& protocol = dialog.Protocol();
             ASSERT_EQ(protocol.GetItemCount(), 2);
+            auto* notCopied = qobject_cast<QLabel*>(
+                dialog.GetDlgItem(CCopyObjectsConfirmDlg::NotCopiedLabel));
+            ASSERT_NE(notCopied, nullptr);
+            EXPECT_NE(notCopied->text().indexOf(QStringLiteral("не переносит модули")), -1);
             EXPECT_EQ(protocol.GetItemText(0, 0), "Orders");
             EXPECT_EQ(protocol.GetItemText(0, 1), "Диалоги");
             EXPECT_EQ(protocol.GetItemText(0, 2), "Копирование объекта");
@@ -372,12 +377,52 @@ TEST_F(CopyObjects, TheCommandCopiesAndReportsTheOutcome)
         dialog.SendCommand(IDOK);
     });
     boxes.clear();
+    captions.clear();
     EXPECT_TRUE(frame->Router().Route(41113));
     EXPECT_TRUE(driver.AllHandled());
     EXPECT_EQ(boxes, std::vector<std::string>{"Операция успешно завершена"});
+    EXPECT_EQ(captions, std::vector<std::string>{ui::MessageCaption(MB_ICONINFORMATION)});
     EXPECT_EQ(Other("SELECT string_agg(objectname, ',') FROM dbo.xobjects"), "Ping");
     frame->Router().UpdateCommand(41113, true);
     EXPECT_TRUE(frame->Router().Action(41113).isEnabled());
+}
+
+// The confirmation of a module copy lists what came with the module (its developer,
+// application and icon) and says under the lists what a copy does not carry.
+TEST_F(CopyObjects, TheConfirmationOfAModuleCopyListsWhatCameWithIt)
+{
+    const std::string dev = "8f1c2a3b-4d5e-4f60-8172-93a4b5c6d7e8";
+    RunSql("UPDATE dbo.xmodules SET appname = 'Склад', devid = '" + dev + "';"
+           "INSERT INTO dbo.xapp VALUES ('Склад', '2.0', NULL, '" + dev + "');"
+           "INSERT INTO dbo.xdevelopers (devid, companyname) VALUES ('" + dev + "', 'Кварц')");
+    ASSERT_TRUE(destination.OpenEx(WithLogin("QuorCopy").c_str()));
+    CQueryObjectCopy query;
+    query.m_moduleMode = true;
+    query.m_objects = {samples::SeedModule};
+    query.m_confirm = &CCopyObjectsConfirmDlg::Confirm;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CCopyObjectsConfirmDlg>([&](CCopyObjectsConfirmDlg& dialog) {
+        CProtocolObjListCtl& protocol = dialog.Protocol();
+        std::vector<std::string> rows;
+        for (int row = 0; row < protocol.GetItemCount(); ++row)
+            if (protocol.GetItemText(row, 2) == "Копирование с модулем")
+                rows.push_back(protocol.GetItemText(row, 0) + "|" + protocol.GetItemText(row, 1)
+                               + "|" + protocol.GetItemText(row, 3));
+        EXPECT_EQ(rows, (std::vector<std::string>{dev + "|Разработчики|Добавлен",
+                                                  "Склад|Приложения|Добавлен"}));
+        auto* label =
+            qobject_cast<QLabel*>(dialog.GetDlgItem(CCopyObjectsConfirmDlg::NotCopiedLabel));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(ui::FromQString(label->text()), CCopyObjectsConfirmDlg::NotCopiedText(query));
+        EXPECT_NE(label->text().indexOf(QStringLiteral("отчеты")), -1);
+        dialog.resize(760, 520);
+        SavePicture(dialog, "copy-confirm-module.png");
+        dialog.SendCommand(IDOK);
+    });
+    EXPECT_EQ(ObjectsCopy(AppDatabase(), &destination, query), 0);
+    EXPECT_TRUE(driver.AllHandled());
+    EXPECT_EQ(Other("SELECT appname FROM dbo.xmodules WHERE modulecode = 'Sales'"), "Склад");
+    EXPECT_EQ(Other("SELECT companyname FROM dbo.xdevelopers"), "Кварц");
 }
 
 }

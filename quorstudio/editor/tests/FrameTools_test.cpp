@@ -27,6 +27,8 @@
 #include <quorcore/CProcessManager.h>
 #include <quordata/CDatabaseEx.h>
 #include <quormover/CDlgImport.h>
+#include <quormover/CExpManager.h>
+#include <quormover/ExpObject.h>
 #include <quillset/CFileDialogEx.h>
 #include <quillset/CRookEditController.h>
 #include <shelfwork/CListModules.h>
@@ -46,6 +48,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -353,6 +356,63 @@ TEST_F(FrameTools, TheImportsProtocolGoesToTheOutputWindowUnlessCancelled)
     EXPECT_EQ(protocol.rfind("Импорт объектов:", 0), 0u) << protocol;
     EXPECT_EQ(protocol.find("before"), std::string::npos);
     EXPECT_TRUE(frame->Dock(CMainFrame::OutputDock)->isVisible());
+}
+
+// What an import brought shows in the object manager at once, as after a save: the module
+// in the modules' list, its application in their box.
+TEST_F(FrameTools, AnImportShowsWhatItBroughtInTheObjectManager)
+{
+    const char* devId = "11111111-2222-3333-4444-555555555555";
+    RunSql(std::string("INSERT INTO dbo.xapp (appname, appver, devid) VALUES ('Импорт', '1', '")
+           + devId + "'); INSERT INTO dbo.xmodules (modulecode, modulename, appname) VALUES "
+                     "('IMPORTED', 'Импортированный', 'Импорт')");
+    QTemporaryDir folder;
+    const std::string path = ui::FromQString(folder.filePath(QStringLiteral("brought.qxe")));
+    {
+        ExpInOut io;
+        io.m_pDatabase = app.GetDatabase();
+        CExpManager manager(io);
+        manager.m_strDevID = devId;
+        manager.m_installLists[1].Add(CreateExpObject({BRTypeModule, "IMPORTED", "", ""}));
+        auto application = std::make_unique<ExpApp>();
+        application->AppName = "Импорт";
+        manager.m_applications.Add(std::move(application));
+        testsupport::ModalDriver driver;
+        bool done = false;
+        eExpErrState exported = eExpErrFailure;
+        driver.HandleDialog<CDlgAnimate>([&](CDlgAnimate&) {
+            exported = manager.ExportToFile(path);
+            done = true;
+        });
+        driver.AnswerMessageBox(IDOK);
+        CAnimation::BeginAnimation("Компиляция файла экспорта", "", "", false);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+        ASSERT_TRUE(IsExpSuccess(exported)) << io.m_strErrors;
+    }
+    RunSql("DELETE FROM dbo.xmodules WHERE modulecode = 'IMPORTED'; "
+           "DELETE FROM dbo.xapp WHERE appname = 'Импорт'");
+    CResourceModuleView& modules = frame->Navigator()->Modules();
+    modules.FillApplications("Все объекты", true);
+    const auto shown = [&] {
+        return modules.List().Find("IMPORTED", 0, -1, true, 1) >= 0
+               && modules.Applications().findText(QStringLiteral("Импорт")) >= 0;
+    };
+    ASSERT_FALSE(shown());
+
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<quormover::CDlgImport>([](quormover::CDlgImport& dialog) {
+        dialog.OnBrowse();
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CFileDialogEx>(
+        [&](CFileDialogEx& dialog) { testsupport::ChooseInFileDialog(dialog, path); });
+    driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+        EXPECT_EQ(box.icon, ui::MessageIcon::Information) << box.text;
+    });
+    ASSERT_TRUE(frame->PostCommand(41247));
+    EXPECT_EQ(Query("SELECT appname FROM dbo.xmodules WHERE modulecode = 'IMPORTED'"), "Импорт");
+    EXPECT_TRUE(QTest::qWaitFor(shown, 5000));
+    EXPECT_EQ(modules.GetCurrentApplication(), "Все объекты");
 }
 
 TEST_F(FrameTools, AGraphWindowsModuleCommandRefreshesTheObjectManager)

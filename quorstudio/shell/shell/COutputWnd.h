@@ -2,6 +2,7 @@
 // search, the place of the comparison page and the message pane of protocols.
 #pragma once
 #include <quillset/CMultiEditEx.h>
+#include <quormover/IExpProtocol.h>
 #include <shelfwork/ObjectSearchData.h>
 
 #include <QElapsedTimer>
@@ -10,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CConfigProfile;
@@ -43,11 +45,14 @@ private:
     std::vector<OS_RETURN_DATA> m_hits;
 };
 
-class COutputWnd : public QTabWidget
+// The export's protocol lines land in the message pane: the dock that holds the window is
+// shown with them.
+class COutputWnd : public QTabWidget, public IExpProtocol
 {
 public:
     explicit COutputWnd(QWidget* parent = nullptr);
 
+    void OnExpProtocol(std::string_view text, bool clear) override;
     void ClearMessages();
     // Shows the message tab and appends the text at the end (no line end is added); the
     // pane repaints at once, without running other events. Texts that follow within

@@ -62,6 +62,9 @@ public:
     void SaveProfileParams();
     void ResetData(bool modules, bool page);
     void ResetTemplates();
+    // Refills the module view's applications (keeping the one chosen when it is still
+    // there) and the applications page, after applications came or went.
+    void ResetApplications();
     // Shows the template (tab 3), the module (tab 1) or the object in the navigator (tab 0).
     bool SetCurrentPosition(const std::string& moduleCode, const TObject& object, bool isTemplate,
                             bool currentPageFirst);

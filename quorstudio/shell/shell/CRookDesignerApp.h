@@ -101,6 +101,9 @@ public:
     // The developer id of new objects: the settings' one, else the only developer of
     // [xDevelopers] when there is exactly one; empty when neither.
     const std::string& DeveloperId() const { return m_strDeveloperId; }
+    // Reads it again, and hands the settings' id and company (no other) to the export, whose
+    // files name their maker.
+    void ReadDeveloperId();
 
     // "CONNECT"/"TIMEOUT" in seconds: 300 when empty or absent, else the number the text
     // begins with (0 for none).
@@ -174,7 +177,6 @@ public:
     std::string m_strZLibraryName = "TALLYMAN.DLL";
 
 private:
-    void ReadDeveloperId();
     bool CheckDeferredActions();
     // The batch run (switch A): its log opened, the actions run, the log closed; the
     // program's status.

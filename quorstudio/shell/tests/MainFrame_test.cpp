@@ -12,6 +12,7 @@
 #include <shell/CRookDesignerApp.h>
 
 #include <quorcore/CConfigProfile.h>
+#include <quormover/CExpContext.h>
 #include <quorcore/CSearchHistory.h>
 #include <shelfwork/CObjectSearchDlg.h>
 #include <waypoint/ProfilePaths.h>
@@ -264,6 +265,25 @@ TEST_F(DesignerFrame, TheOutputWindowsMessages)
     output->setCurrentWidget(output->MessagePane());
     EXPECT_EQ(output->ActivateSearchPage(), output->SearchPage(0));
     EXPECT_EQ(output->currentIndex(), 0);
+}
+
+// The export sends its protocol to the window it is given, the main frame: the lines land
+// in the output window it holds, its dock shown.
+TEST_F(DesignerFrame, TheExportsProtocolLandsInTheOutputWindow)
+{
+    frame->Dock(CMainFrame::OutputDock)->hide();
+    frame->WriteOutput("Прежнее\r\n", true);
+    frame->Dock(CMainFrame::OutputDock)->hide();
+    ExpInOut io;
+    io.m_pParentWnd = frame;
+    CExpContext context(io);
+    context.SendProtocolLine("Формирование файла экспорта…\r\n", true);
+    context.SendProtocolLine("Объект Списки : DEMO не найден в БД!\r\n", false);
+    EXPECT_TRUE(frame->Dock(CMainFrame::OutputDock)->isVisible());
+    COutputWnd* output = frame->Output();
+    EXPECT_EQ(output->currentWidget(), output->MessagePane());
+    EXPECT_EQ(output->Messages(),
+              "Формирование файла экспорта…\nОбъект Списки : DEMO не найден в БД!\n");
 }
 
 TEST_F(DesignerFrame, AMissingHelpFileIsNamed)
