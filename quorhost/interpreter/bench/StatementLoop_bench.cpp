@@ -1,7 +1,8 @@
 // The statement loop as WHILE loops of two LET statements (whole numbers, a Real sum, a text
-// built a digit a pass, and a "<" condition) and as a counted SCAN of one, at top level and
-// inside a procedure with variables of its own, each beside Tcl 8.6 running the same loop at
-// top level and inside a proc. Every figure is the median of three runs.
+// built a digit a pass, and a "<" condition), as a loop in a loop whose body takes an IF with
+// an ELSE, and as a counted SCAN of one, at top level and inside a procedure with variables
+// of its own, each beside Tcl 8.6 running the same loop at top level and inside a proc. Every
+// figure is the median of three runs.
 #include <interpreter/aAlias.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
@@ -109,6 +110,28 @@ Loop LessThanLoop(long turns)
             "S"};
 }
 
+// Nested loops with a condition: the inner loop's turns for each outer pass, as many outer
+// passes as make the turns. The sum stays within a Long, as Tcl's does within its integers.
+constexpr long InnerTurns = 10000;
+
+long NestedSumOf(long turns)
+{
+    long inner = 0;
+    for (long j = 0; j < InnerTurns; ++j)
+        inner += j % 3 == 0 ? 2 : -1;
+    return inner * (turns / InnerTurns);
+}
+
+Loop NestedIfLoop(long turns)
+{
+    return {"ALIAS s = 0; ALIAS i = 0; ALIAS j = 0",
+            "WHILE i < " + std::to_string(turns / InnerTurns) + " THEN { LET j := 0; WHILE j < "
+                + std::to_string(InnerTurns)
+                + " THEN { IF j % 3 == 0 THEN LET s := s + 2 ELSE LET s := s - 1; LET j += 1 }; "
+                  "LET i += 1 }",
+            "S"};
+}
+
 // The loop at top level.
 void RunLoop(benchmark::State& state, const Loop& loop, const std::string& expected)
 {
@@ -169,6 +192,17 @@ void LessLoop(benchmark::State& state)
 void LessLoopInProc(benchmark::State& state)
 {
     RunInProcedure(state, LessThanLoop(state.range(0)), std::to_string(SumOf(state.range(0))));
+}
+
+void NestedLoop(benchmark::State& state)
+{
+    RunLoop(state, NestedIfLoop(state.range(0)), std::to_string(NestedSumOf(state.range(0))));
+}
+
+void NestedLoopInProc(benchmark::State& state)
+{
+    RunInProcedure(state, NestedIfLoop(state.range(0)),
+                   std::to_string(NestedSumOf(state.range(0))));
 }
 
 void CountedScan(benchmark::State& state)
@@ -245,6 +279,11 @@ const std::string TclText = "set t {}\nset i 0\nwhile {$i != " + std::to_string(
                             + "} {append t 7; incr i}\nset n [string length $t]";
 const std::string TclLess = "set s 0\nset i 0\nwhile {$i < " + std::to_string(Turns)
                             + "} {set s [expr {$s + $i % 7}]; incr i}";
+const std::string TclNested =
+    "set s 0\nset i 0\nwhile {$i < " + std::to_string(Turns / InnerTurns)
+    + "} {set j 0; while {$j < " + std::to_string(InnerTurns)
+    + "} {if {$j % 3 == 0} {set s [expr {$s + 2}]} else {set s [expr {$s - 1}]}; incr j}; "
+      "incr i}";
 
 void TclTopLevel(benchmark::State& state)
 {
@@ -286,6 +325,16 @@ void TclLessProc(benchmark::State& state)
     Tcl(state, TclProgram(true, TclLess, "s"), static_cast<double>(SumOf(Turns)));
 }
 
+void TclNestedTopLevel(benchmark::State& state)
+{
+    Tcl(state, TclProgram(false, TclNested, "s"), static_cast<double>(NestedSumOf(Turns)));
+}
+
+void TclNestedProc(benchmark::State& state)
+{
+    Tcl(state, TclProgram(true, TclNested, "s"), static_cast<double>(NestedSumOf(Turns)));
+}
+
 // Three runs of each, their median beside the mean.
 void Runs(benchmark::internal::Benchmark* benchmark)
 {
@@ -317,6 +366,10 @@ BENCHMARK(LessLoop)->Arg(Turns)->Apply(Runs);
 BENCHMARK(LessLoopInProc)->Arg(Turns)->Apply(Runs);
 BENCHMARK(TclLessTopLevel)->Apply(TclRuns);
 BENCHMARK(TclLessProc)->Apply(TclRuns);
+BENCHMARK(NestedLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(NestedLoopInProc)->Arg(Turns)->Apply(Runs);
+BENCHMARK(TclNestedTopLevel)->Apply(TclRuns);
+BENCHMARK(TclNestedProc)->Apply(TclRuns);
 BENCHMARK(CountedScan)->Arg(Turns)->Apply(Runs);
 // Fewer passes, once each, for a profiler.
 BENCHMARK(WhileLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
