@@ -1,7 +1,10 @@
 // Packs and unpacks 100 MB of mixed data (text, a database dump, random bytes) through the
 // archive container, and the same data with xz in the LZMA format with the container's coder
 // settings: as whole files, and split into the container's 65,535-byte pieces, which gives
-// the container's ratio. A Release build is what counts.
+// the container's ratio. The container codes on as many threads as the machine has
+// processors, up to 8; xz, whose LZMA format codes on one, runs as many processes at once,
+// each on its share of the files or pieces. Each run reports its output's size beside its
+// time. A Release build is what counts.
 #include <compactor/CLzmaCompressCreator.h>
 #include <compactor/CLzmaCompressExtractor.h>
 
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -25,6 +29,9 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t FileSize = 10'000'000;
 constexpr std::size_t PieceSize = 65535;
+
+// The container's coder threads: one a processor, up to 8. xz runs as many processes.
+const std::size_t Parallelism = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
 
 // xz's options for the settings the SDK's LzmaEncProps_Normalize makes of the default markers
 // the container passes (for lzma-dev 9.22: a dictionary of 16 MiB, lc 3, lp 0, pb 2, the
@@ -226,6 +233,21 @@ std::map<std::string, std::vector<double>>& Seconds()
     return seconds;
 }
 
+// The bytes each benchmark wrote (packed or unpacked), for the comparison.
+std::map<std::string, std::uint64_t>& OutputBytes()
+{
+    static std::map<std::string, std::uint64_t> bytes;
+    return bytes;
+}
+
+// The counter and the comparison's record of a run's output size.
+void ReportOutput(benchmark::State& state, const char* key, std::uint64_t bytes)
+{
+    OutputBytes()[key] = bytes;
+    state.counters["out_bytes"] = static_cast<double>(bytes);
+    state.counters["ratio"] = static_cast<double>(bytes) / DataSet::Instance().RawSize();
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -244,6 +266,21 @@ bool RunShell(const std::string& command)
     return ::pclose(shell) == 0;
 }
 
+// Runs the commands on Parallelism shells at once, each taking every Parallelism-th command
+// in turn; true when every command succeeded.
+bool RunParallel(const std::vector<std::string>& commands)
+{
+    std::vector<std::string> shares(std::min(Parallelism, commands.size()));
+    for (std::size_t k = 0; k < commands.size(); ++k)
+        shares[k % shares.size()] += commands[k] + " && ";
+    std::string script = "status=0; ";
+    for (std::size_t k = 0; k < shares.size(); ++k)
+        script += "( " + shares[k] + "true ) & p" + std::to_string(k) + "=$!; ";
+    for (std::size_t k = 0; k < shares.size(); ++k)
+        script += "wait $p" + std::to_string(k) + " || status=1; ";
+    return RunShell(script + "exit $status");
+}
+
 // Writes the list of files for xz --files0 (names ended by zero bytes).
 fs::path FileList(const std::string& name, const std::vector<fs::path>& files,
                   const std::string& extension = {})
@@ -255,6 +292,21 @@ fs::path FileList(const std::string& name, const std::vector<fs::path>& files,
         out.write(path.c_str(), static_cast<std::streamsize>(path.size() + 1));
     }
     return list;
+}
+
+// The files split into Parallelism lists for as many xz processes, each list named after
+// `name` with its number.
+std::vector<fs::path> FileLists(const std::string& name, const std::vector<fs::path>& files,
+                                const std::string& extension = {})
+{
+    std::vector<std::vector<fs::path>> shares(std::min(Parallelism, files.size()));
+    // Contiguous shares: each process packs whole files' pieces, as a coder thread does.
+    for (std::size_t k = 0; k < files.size(); ++k)
+        shares[k * shares.size() / files.size()].push_back(files[k]);
+    std::vector<fs::path> lists;
+    for (std::size_t k = 0; k < shares.size(); ++k)
+        lists.push_back(FileList(name + "." + std::to_string(k), shares[k], extension));
+    return lists;
 }
 
 template <typename Body>
@@ -283,7 +335,7 @@ void ContainerPack(benchmark::State& state)
         return creator.Create(archive).IsOk() && creator.Add(data.Data().string()).IsOk()
                && creator.DoArchive().IsOk() && creator.CloseArch().IsOk();
     });
-    state.counters["ratio"] = static_cast<double>(fs::file_size(archive)) / data.RawSize();
+    ReportOutput(state, "container pack", fs::file_size(archive));
 }
 
 void ContainerUnpack(benchmark::State& state)
@@ -297,7 +349,7 @@ void ContainerUnpack(benchmark::State& state)
         return extractor.Open(archive).IsOk() && extractor.UnloadAll(target.string()).IsOk()
                && extractor.CloseArch().IsOk();
     });
-    state.counters["ratio"] = static_cast<double>(fs::file_size(archive)) / data.RawSize();
+    ReportOutput(state, "container unpack", FolderSize(target));
     if (FolderSize(target) != data.RawSize())
         state.SkipWithError("the unpacked files differ in size");
 }
@@ -307,13 +359,12 @@ void XzWholePack(benchmark::State& state)
     DataSet& data = DataSet::Instance();
     const fs::path out = data.Root() / "xz-whole";
     MakeEmptyFolder(out);
-    std::string script;
+    std::vector<std::string> commands;
     for (const std::string& name : data.FileNames())
-        script += "xz " + XzOptions + " -c < '" + (data.Data() / name).string()
-                  + "' > '" + (out / name).string() + ".lzma' && ";
-    script += "true";
-    Measure(state, "xz whole pack", [&] { return RunShell(script); });
-    state.counters["ratio"] = static_cast<double>(FolderSize(out)) / data.RawSize();
+        commands.push_back("xz " + XzOptions + " -c < '" + (data.Data() / name).string()
+                           + "' > '" + (out / name).string() + ".lzma'");
+    Measure(state, "xz whole pack", [&] { return RunParallel(commands); });
+    ReportOutput(state, "xz whole pack", FolderSize(out));
 }
 
 void XzWholeUnpack(benchmark::State& state)
@@ -322,13 +373,12 @@ void XzWholeUnpack(benchmark::State& state)
     const fs::path packed = data.Root() / "xz-whole";
     const fs::path out = data.Root() / "xz-whole-out";
     MakeEmptyFolder(out);
-    std::string script;
+    std::vector<std::string> commands;
     for (const std::string& name : data.FileNames())
-        script += "xz --format=lzma -d -c < '" + (packed / name).string() + ".lzma' > '"
-                  + (out / name).string() + "' && ";
-    script += "true";
-    Measure(state, "xz whole unpack", [&] { return RunShell(script); });
-    state.counters["ratio"] = static_cast<double>(FolderSize(packed)) / data.RawSize();
+        commands.push_back("xz --format=lzma -d -c < '" + (packed / name).string() + ".lzma' > '"
+                           + (out / name).string() + "'");
+    Measure(state, "xz whole unpack", [&] { return RunParallel(commands); });
+    ReportOutput(state, "xz whole unpack", FolderSize(out));
     if (FolderSize(out) != data.RawSize())
         state.SkipWithError("the unpacked files differ in size");
 }
@@ -354,34 +404,36 @@ std::uint64_t PackedPiecesSize(const PieceVariant& variant)
 void XzPiecesPack(benchmark::State& state, const PieceVariant& variant)
 {
     DataSet& data = DataSet::Instance();
-    const fs::path list = FileList("pieces.list", data.Pieces());
-    const std::string command = "xz " + variant.options + " --suffix=" + variant.suffix
-                                + " -k -f --files0='" + list.string() + "'";
-    Measure(state, variant.packKey, [&] { return RunShell(command); });
-    state.counters["ratio"] = static_cast<double>(PackedPiecesSize(variant)) / data.RawSize();
+    std::vector<std::string> commands;
+    for (const fs::path& list : FileLists("pieces.list", data.Pieces()))
+        commands.push_back("xz " + variant.options + " --suffix=" + variant.suffix
+                           + " -k -f --files0='" + list.string() + "'");
+    Measure(state, variant.packKey, [&] { return RunParallel(commands); });
+    ReportOutput(state, variant.packKey, PackedPiecesSize(variant));
 }
 
 void XzPiecesUnpack(benchmark::State& state, const PieceVariant& variant)
 {
     DataSet& data = DataSet::Instance();
-    const fs::path list = FileList("pieces-packed.list", data.Pieces(), variant.suffix);
+    std::vector<std::string> commands;
+    for (const fs::path& list : FileLists("pieces-packed.list", data.Pieces(), variant.suffix))
+        commands.push_back(std::string("xz --format=lzma -d --suffix=") + variant.suffix
+                           + " -k -f --files0='" + list.string() + "'");
     // xz -d writes each piece beside its packed file; the originals make way first.
     for (const fs::path& piece : data.Pieces())
         fs::remove(piece);
-    const std::string command = std::string("xz --format=lzma -d --suffix=") + variant.suffix
-                                + " -k -f --files0='" + list.string() + "'";
-    Measure(state, variant.unpackKey, [&] { return RunShell(command); });
-    state.counters["ratio"] = static_cast<double>(PackedPiecesSize(variant)) / data.RawSize();
+    Measure(state, variant.unpackKey, [&] { return RunParallel(commands); });
     std::uint64_t unpacked = 0;
     for (const fs::path& piece : data.Pieces())
         unpacked += fs::exists(piece) ? fs::file_size(piece) : 0;
+    ReportOutput(state, variant.unpackKey, unpacked);
     if (unpacked != data.RawSize())
         state.SkipWithError("the unpacked pieces differ in size");
 }
 
 // The benchmarks run in rounds, ours beside xz's, and the comparison takes the median run of
 // each, which other work on the machine moves less than any single run. xz packing whole
-// files runs once; it is several times slower than the others.
+// files runs once; its 16 MiB window makes it several times slower than the others.
 void Register()
 {
     constexpr int Rounds = 5;
@@ -412,10 +464,15 @@ void Register()
 void PrintComparison()
 {
     const auto& seconds = Seconds();
-    std::printf("xz options: %s\nxz options for 64K pieces: %s\n", XzOptions.c_str(),
-                XzPieceOptions.c_str());
+    std::printf("xz options: %s\nxz options for 64K pieces: %s\n"
+                "parallel coders: %zu threads of the container, %zu xz processes\n",
+                XzOptions.c_str(), XzPieceOptions.c_str(), Parallelism, Parallelism);
     for (const auto& [key, runs] : seconds) {
-        std::printf("%-17s median %6.2f s of %zu runs:", key.c_str(), Median(runs), runs.size());
+        const auto bytes = OutputBytes().find(key);
+        std::printf("%-20s %11llu bytes, median %6.2f s of %zu runs:", key.c_str(),
+                    bytes == OutputBytes().end() ? 0ULL
+                                                 : static_cast<unsigned long long>(bytes->second),
+                    Median(runs), runs.size());
         for (const double run : runs)
             std::printf(" %.2f", run);
         std::printf("\n");
@@ -423,7 +480,7 @@ void PrintComparison()
     auto speed = [&](const char* ours, const char* theirs) {
         if (!seconds.count(ours) || !seconds.count(theirs))
             return;
-        std::printf("%-17s is %.2f of the speed of %s (medians)\n", ours,
+        std::printf("%-20s is %.2f of the speed of %s (medians)\n", ours,
                     Median(seconds.at(theirs)) / Median(seconds.at(ours)), theirs);
     };
     speed("container pack", "xz pieces pack");

@@ -1,4 +1,5 @@
-// The package build of a large project beside tar and xz of the same folders, and the unload
+// The package build of a large project beside tar and xz of the same folders (xz on one
+// thread and on as many as the package's coder), each with its output's size, and the unload
 // of a 1,000,000-row table through the builder beside a bare psql \copy of it. The project's
 // size is QUOR_BUNDLER_BENCH_MB (default 200): a third text, a third random bytes, the rest
 // a data file of 1,000,000 rows.
@@ -14,11 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -97,18 +100,27 @@ void BM_BuildPackage(benchmark::State& state)
 }
 BENCHMARK(BM_BuildPackage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The package's coder runs on one thread a processor, up to 8.
+int CoderThreads()
+{
+    return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
+}
+
+// tar piped into xz on the argument's threads: one, and as many as the package's coder has.
 void BM_TarXz(benchmark::State& state)
 {
     Project& p = TheProject();
     const std::string out = p.root.Path() + "project.tar.xz";
-    const std::string command = "tar -C '" + p.folder + "' -c Scripts Other BCP Scenary.txt | xz -6 -T1 > '"
-        + out + "'";
+    const std::string command = "tar -C '" + p.folder
+                                + "' -c Scripts Other BCP Scenary.txt | xz -6 -T"
+                                + std::to_string(state.range(0)) + " > '" + out + "'";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0)
             state.SkipWithError("tar | xz failed");
     state.counters["package_MiB"] = static_cast<double>(fs::file_size(out)) / (1024.0 * 1024.0);
+    state.counters["threads"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_TarXz)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TarXz)->Arg(1)->Arg(CoderThreads())->Unit(benchmark::kMillisecond)->Iterations(1);
 
 class QuietHost : public IJobHost
 {

@@ -21,6 +21,16 @@ inline void Trace(std::string_view text, int kind, long code)
             host->PutInDebug(text, kind, code);
 }
 
+// Whether the executors may work out a text they run again from what they kept of it: the
+// terms of its expressions and conditions, the variables their names found, a parsed LET
+// run without the dispatcher. Off, every statement takes the text path, as a text seen
+// once does; the tests compare the two.
+inline bool& KeptForms()
+{
+    static bool on = true;
+    return on;
+}
+
 // The items of a list: the text split at commas outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitList(const std::string& list);
 

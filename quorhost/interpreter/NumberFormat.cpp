@@ -319,26 +319,32 @@ char* WriteReal15(char* first, char* last, double value)
 
 std::size_t ReadDecimal(const char* text, bool& point, double& value)
 {
+    const auto digit = [text](std::size_t k) {
+        return static_cast<unsigned>(static_cast<unsigned char>(text[k]) - '0');
+    };
     std::uint64_t whole = 0;
-    std::size_t digits = 0;
     std::size_t k = 0;
-    point = false;
-    for (;; ++k) {
-        const char c = text[k];
-        if (c >= '0' && c <= '9') {
-            whole = whole * 10 + static_cast<unsigned>(c - '0');
-            ++digits;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
+    for (; digit(k) < 10 && k < 19; ++k)
+        whole = whole * 10 + digit(k);
+    while (digit(k) < 10)
+        ++k;
+    std::size_t digits = k;
+    std::size_t fraction = 0;
+    point = text[k] == '.';
+    if (point) {
+        for (++k; digit(k) < 10; ++k, ++fraction)
+            if (digits + fraction < 19)
+                whole = whole * 10 + digit(k);
+        digits += fraction;
     }
     if (!digits)
         return 0;
-    // Up to 15 digits the whole number is exact in a double.
-    if (!point && digits <= 15) {
-        value = static_cast<double>(whole);
+    // Up to 15 digits the whole number is exact in a double, and so is a power of ten up
+    // to 10^22: their quotient is the number correctly rounded, as strtod reads it.
+    static constexpr double Tens[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (digits <= 15) {
+        value = fraction ? static_cast<double>(whole) / Tens[fraction] : static_cast<double>(whole);
         return k;
     }
     // The runtime's numeric locale is C, where strtod and from_chars both round such

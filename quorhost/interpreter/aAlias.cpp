@@ -400,6 +400,60 @@ int aAlias::SetText(const char* text, int type, int mode)
     return SetText(text, mode);
 }
 
+bool aAlias::ReadPlainNumber(double& number, bool& point, std::string_view& digits) const
+{
+    const char* text = GetText();
+    const bool negative = *text == '-';
+    double read = 0;
+    bool readPoint = false;
+    const std::size_t length = interp::ReadDecimal(text + negative, readPoint, read);
+    const bool plain = length && !text[negative + length];
+    if (m_ownText && size() < Reading::Size) {
+        KeepReading(size(), negative ? -read : read, readPoint, length);
+        m_reading.plain = plain;
+        std::memcpy(m_reading.text, text, size());
+    }
+    if (!plain)
+        return false;
+    number = negative ? -read : read;
+    point = readPoint;
+    digits = {text + negative, length};
+    return true;
+}
+
+int aAlias::SetWholeNumber(long long value, int mode)
+{
+    // SetNumber reads a number at either limit of 32 bits as Real, and a sum beyond them
+    // makes the variable Real.
+    if (m_type != AliasLong || value <= INT32_MIN || value >= INT32_MAX)
+        return -1;
+    const long long sum = mode == 0  ? value
+                          : mode > 0 ? m_value.integer + value
+                                     : m_value.integer - value;
+    if (sum > INT32_MAX || sum < INT32_MIN)
+        return -1;
+    char digits[24];
+    if (sRuntimeHost::m_trace & 0x10) {
+        // The question names the value as the assignment received it.
+        *std::to_chars(digits, digits + sizeof digits, value).ptr = 0;
+        if (!ConfirmChange(digits))
+            return 1;
+    }
+    m_value.integer = static_cast<std::int32_t>(sum);
+    // The digits are written into the reading and then into the text, in place while the
+    // text keeps its length (a count's usual step).
+    char* const text = m_reading.text;
+    const std::size_t size =
+        static_cast<std::size_t>(std::to_chars(text, text + Reading::Size, sum).ptr - text);
+    if (size == this->size())
+        std::memcpy(data(), text, size);
+    else
+        assign(text, size);
+    KeepReading(size, static_cast<double>(sum), false, size - (sum < 0));
+    m_reading.plain = true;
+    return 1;
+}
+
 int aAlias::ChangeType(int type)
 {
     if (type == AliasReal) {
@@ -735,6 +789,7 @@ aAliasArray::aAliasArray(const char* dimensions, const char* name, void* cookie)
     substituted.subst();
     assign(substituted.getString());
     SetType(AliasArray);
+    SetOwnText(false);
     const char* p = c_str();
     short product = 1;
     bool any = false;

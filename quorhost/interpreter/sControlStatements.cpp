@@ -96,10 +96,10 @@ bool CompareWholeNumbers(std::string_view text, bool& holds)
 // One side of a comparison as the substituted text would give it: a whole number that one
 // word of the text (a number or a variable holding one) stands for. Past 2^53 a double
 // holds no longer every whole number, and the text path decides.
-bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const std::string& side, long long& value)
+bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const void* scope, long long& value)
 {
     double number = 0;
-    if (calculator.calc(number, terms, side.c_str()) != -1 || terms.terms.size() != 1
+    if (calculator.Calculate(number, terms, scope) != -1 || terms.terms.size() != 1
         || calculator.ResultType() == AliasReal || !(number > -9007199254740992.0)
         || !(number < 9007199254740992.0))
         return false;
@@ -227,6 +227,8 @@ int sSqlManager::prepareIf(const char* condition)
                 texts.rightSide = body.substr(at + op.size());
             }
         }
+        texts.leftTerms.Keep(texts.leftSide);
+        texts.rightTerms.Keep(texts.rightSide);
     }
     sFieldsManager* defaults = nullptr;
     if (!texts.conditionDefault.empty()) {
@@ -235,21 +237,23 @@ int sSqlManager::prepareIf(const char* condition)
             ThrowException(8027, texts.conditionDefault.c_str());
     }
 
+    // The variables as the substitution below sees them.
+    void* const scope = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     if (texts.conditionLocal) {
         // Sides of whole numbers and variables holding them compare from their terms.
         sUtil terms;
         double leftTerm = 0;
         double rightTerm = 0;
-        if (!defaults && !GetLocalOn()
-            && terms.calc(leftTerm, texts.leftTerms, texts.leftSide.c_str()) == -1
-            && terms.calc(rightTerm, texts.rightTerms, texts.rightSide.c_str()) == -1)
+        if (interp::KeptForms() && !defaults
+            && terms.Calculate(leftTerm, texts.leftTerms, scope) == -1
+            && terms.Calculate(rightTerm, texts.rightTerms, scope) == -1)
             return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
         if (!texts.condition2)
             texts.condition2 = std::make_unique<sStatement>();
         sStatement& substituted = *texts.condition2;
         substituted.setData(texts.conditionBody.c_str(), nullptr, this);
         substituted.setState(sStatement::SubstituteLiterals | sStatement::Raw);
-        substituted.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+        substituted.SetCookieAlias(scope);
         if (defaults)
             substituted + *defaults;
         substituted.subst();
@@ -282,13 +286,13 @@ int sSqlManager::prepareIf(const char* condition)
 
     // Two words standing for whole numbers compare here as the text path below would
     // find them written in, unless the trace is to show that text.
-    if (!texts.relation.empty() && !defaults && !GetLocalOn()
+    if (interp::KeptForms() && !texts.relation.empty() && !defaults
         && !(sRuntimeHost::m_flags & 0x40) && !(sRuntimeHost::m_trace & 0x8000)) {
         sUtil calculator;
         long long left = 0;
         long long right = 0;
-        if (WholeSide(calculator, texts.leftTerms, texts.leftSide, left)
-            && WholeSide(calculator, texts.rightTerms, texts.rightSide, right))
+        if (WholeSide(calculator, texts.leftTerms, scope, left)
+            && WholeSide(calculator, texts.rightTerms, scope, right))
             return Holds(texts.relation, left, right) ? 1 : 0;
     }
 
@@ -311,7 +315,7 @@ int sSqlManager::prepareIf(const char* condition)
         query.setData(("SELECT 1 " + from).c_str(), nullptr, this);
         sStatement::AgregatWhere(query, text);
     }
-    query.SetCookieAlias(GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr);
+    query.SetCookieAlias(scope);
     if (defaults)
         query + *defaults;
     query.subst();

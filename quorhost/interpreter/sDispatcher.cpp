@@ -48,6 +48,7 @@ constexpr std::string_view Keywords[] = {
 static_assert(std::size(Keywords) == 67);
 
 constexpr int PlainIndex = 67;
+constexpr int LetIndex = 1;
 constexpr int ThisIndex = 30;
 constexpr int NoIndex = -1;
 
@@ -203,7 +204,9 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                 piece = nullptr;
         }
 
-        if ((index == 0 || index >= 25 || index == NoIndex) && !IsEngineProcedure(index, text)) {
+        const bool substituted =
+            (index == 0 || index >= 25 || index == NoIndex) && !IsEngineProcedure(index, text);
+        if (substituted) {
             if (!texts.substitution)
                 texts.substitution = std::make_unique<sStatement>();
             sStatement& substitution = *texts.substitution;
@@ -250,7 +253,11 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         // The arguments: the text after the keyword and the blanks after it. THIS shows
         // what follows the one character after its keyword (the blank, comma or dot).
         char* arguments = run;
-        if (index >= 0 && index < PlainIndex) {
+        // A piece's text not substituted has its arguments where they were the last time.
+        const bool kept = piece && !substituted;
+        if (kept && piece->argumentsAt >= 0) {
+            arguments = statement + piece->argumentsAt;
+        } else if (index >= 0 && index < PlainIndex) {
             char* keywordAt = const_cast<char*>(sUtil::skipNameSql(run));
             arguments = keywordAt + Keywords[index].size();
             if (index == ThisIndex) {
@@ -261,8 +268,10 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
                     ++arguments;
             }
         }
+        if (kept)
+            piece->argumentsAt = static_cast<int>(arguments - statement);
         // A LET of a script run again finds its parsed assignments at its piece.
-        if (index == 1 && piece)
+        if (index == LetIndex && piece)
             return RunLet(*piece, arguments);
         // Values the substitution bound go with the statement this keyword sends.
         struct BindsScope
@@ -274,6 +283,32 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
         return RunKeyword(texts, index, statement, arguments);
     }
+}
+
+bool sSqlManager::IsKeptLet(const Piece& piece) const
+{
+    // What the dispatcher and the trace would do besides running the list: nothing while
+    // neither the trace, the step debugger nor the statement view is on.
+    return piece.index == LetIndex && piece.assignments
+           && piece.assignmentsGeneration == m_assignmentsGeneration
+           && !((sRuntimeHost::m_flags & 0x40) || (sRuntimeHost::m_trace & (0x8000 | 0x1000 | 1))
+                || sRuntimeHost::is_showSql_On());
+}
+
+int sSqlManager::RunKeptLet(Scratch& texts, Piece& piece)
+{
+    // sqlCompile and RunLet for a text they have seen: the same steps, without copying
+    // the text and finding its keyword and arguments again.
+    if (sRuntimeHost* host = sRuntimeHost::Current())
+        host->SetExecutingConnect(this);
+    ClrMode(ProcessedOperatorErrorBit);
+    texts.binds.shutdown();
+    if (!is_transaction_On() && sRuntimeHost::is_info_On())
+        StatusLine(ServerWord, this);
+    sSqlManagerModeScope modes(*this, nullptr);
+    if (piece.assignments->items.empty())
+        return 0;
+    return execString(*piece.assignments, 0);
 }
 
 int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* arguments)
@@ -708,25 +743,23 @@ std::string sSqlManager::MakeCallString(const char* call)
 void sSqlManager::StatusLine(const char* text, sSqlManager* connection)
 {
     // A script thread's connection shows nothing (and touches none of what the interface
-    // thread keeps). The same text as last time changes nothing; a buffer used again may
-    // hold another.
+    // thread keeps). The same text as the one shown last changes nothing; a buffer used
+    // again may hold another. Every statement comes here: what shows nothing is answered
+    // first.
     if (connection && connection->GetThread())
+        return;
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !sRuntimeHost::is_info_On() || sRuntimeHost::GetExitInstanse()
+        || sRuntimeHost::GetExit() || (connection && connection == host->GetResourceConnect()))
         return;
     static const char* shown = nullptr;
     static std::string shownText;
-    sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host || (text == shown && text && shownText == text))
+    if (text == shown && text && shownText == text)
         return;
     if (host->IsTerminalMode())
         return;
     shown = text;
     shownText = text ? text : "";
-    if (!sRuntimeHost::is_info_On())
-        return;
-    if (sRuntimeHost::GetExitInstanse() || sRuntimeHost::GetExit())
-        return;
-    if (connection && connection == host->GetResourceConnect())
-        return;
     host->SetStatusText(text ? text : "");
 }
 

@@ -639,16 +639,20 @@ int sSqlManager::CountedScan(char* body, bool counted, long count)
 
 void sSqlManager::PassCount(long passes)
 {
-    // _JJ of the connection's scope, found again only after the variables changed.
+    // _JJ as put_Int_Alias finds it (the local scope alone while it is on), found again
+    // only after the variables or the scope changed.
     sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host || is_local_On() || GetLocalOn()) {
+    if (!host || !interp::KeptForms()) {
         put_Int_Alias("_JJ", static_cast<std::int32_t>(passes), 0);
         return;
     }
+    void* const owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     Collection_Alias& variables = host->FixedVariables();
-    if (!m_passCount || m_passCountGeneration != variables.Generation()) {
-        m_passCount = aAlias::GetaAlias("_JJ", variables, 0, nullptr);
+    if (!m_passCount || m_passCountGeneration != variables.Generation()
+        || m_passCountOwner != owner) {
+        m_passCount = aAlias::GetaAlias("_JJ", variables, 0, owner);
         m_passCountGeneration = variables.Generation();
+        m_passCountOwner = owner;
     }
     if (!m_passCount) {
         put_Int_Alias("_JJ", static_cast<std::int32_t>(passes), 0);

@@ -48,8 +48,6 @@ std::map<std::string, sRuntimeHost::RegisteredFunction> sRuntimeHost::s_function
 
 namespace {
 
-sRuntimeHost* g_current = nullptr;
-
 // The trace holds this many lines before the next one dumps them.
 constexpr std::size_t TraceLimit = 10000;
 
@@ -60,34 +58,21 @@ std::uint64_t TickCount()
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// The calling thread's state when it is not the host's own.
-thread_local sRuntimeHost::ThreadState* t_state = nullptr;
-
 }
 
-sRuntimeHost::ThreadStateScope::ThreadStateScope(ThreadState* state) : m_previous(t_state)
+sRuntimeHost::ThreadStateScope::ThreadStateScope(ThreadState* state) : m_previous(s_threadState)
 {
-    t_state = state;
+    s_threadState = state;
 }
 
 sRuntimeHost::ThreadStateScope::~ThreadStateScope()
 {
-    t_state = m_previous;
+    s_threadState = m_previous;
 }
 
 sRuntimeHost::ThreadState* sRuntimeHost::ThreadStateScope::Current()
 {
-    return t_state;
-}
-
-sRuntimeHost::ThreadState& sRuntimeHost::ThreadStateOf()
-{
-    return t_state ? *t_state : m_state;
-}
-
-const sRuntimeHost::ThreadState& sRuntimeHost::ThreadStateOf() const
-{
-    return t_state ? *t_state : m_state;
+    return s_threadState;
 }
 
 std::unique_ptr<sRuntimeHost::ThreadState> sRuntimeHost::CopyForWorker()
@@ -104,11 +89,6 @@ sSqlManager* sRuntimeHost::GetExecutingConnect() const
     return ThreadStateOf().executing;
 }
 
-void sRuntimeHost::SetExecutingConnect(sSqlManager* connection)
-{
-    ThreadStateOf().executing = connection;
-}
-
 void* sRuntimeHost::LookUpCookie(void* cookie)
 {
     if (cookie)
@@ -119,11 +99,11 @@ void* sRuntimeHost::LookUpCookie(void* cookie)
     return connection ? static_cast<void*>(connection->GetLocalCookie()) : nullptr;
 }
 
-sRuntimeHost::sRuntimeHost() : m_previous(g_current)
+sRuntimeHost::sRuntimeHost() : m_previous(s_current)
 {
     // The interpreter's strings join the resource chain with the first host.
     interp::Resources();
-    g_current = this;
+    s_current = this;
 }
 
 sRuntimeHost::~sRuntimeHost()
@@ -131,13 +111,8 @@ sRuntimeHost::~sRuntimeHost()
     // The queries' managers go while this host is still the one they are registered in.
     m_globalTable.reset();
     m_queries.shutDown();
-    if (g_current == this)
-        g_current = m_previous;
-}
-
-sRuntimeHost* sRuntimeHost::Current()
-{
-    return g_current;
+    if (s_current == this)
+        s_current = m_previous;
 }
 
 aAlias* sRuntimeHost::GetaAlias(const char* name, void* cookie)
@@ -773,6 +748,6 @@ void sRuntimeHost::RefreshLetMask()
         state.letMaskGeneration = state.fixed.Generation();
     }
     const char* mask = state.letMaskVariable ? state.letMaskVariable->GetText() : "";
-    if (state.letMask != mask)
+    if (state.letMask.empty() ? *mask != 0 : state.letMask != mask)
         state.letMask.assign(mask);
 }

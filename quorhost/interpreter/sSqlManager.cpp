@@ -156,29 +156,6 @@ std::uint32_t sSqlManager::transaction_On()
     return before;
 }
 
-void sSqlManager::put_sql_code_1(long code)
-{
-    sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host)
-        return;
-    Collection_Alias& variables = host->FixedVariables();
-    if (!m_sqlCode || m_sqlCodeGeneration != variables.Generation()) {
-        m_sqlCode = aAlias::GetaAlias("SQL_CODE", variables, 0, nullptr);
-        m_sqlCodeGeneration = variables.Generation();
-    }
-    if (!m_sqlCode) {
-        variables.Add(std::make_unique<aAlias>(code, "SQL_CODE", nullptr));
-        m_sqlCode = nullptr;
-        return;
-    }
-    if (m_sqlCode->GetType() == AliasLong) {
-        const void* value = m_sqlCode->GetTypedData();
-        if (value && *static_cast<const std::int32_t*>(value) == code)
-            return;
-    }
-    *m_sqlCode = code;
-}
-
 void* sSqlManager::GetDocumentCookie()
 {
     if (m_cookie)
@@ -665,36 +642,6 @@ int sSqlManager::EndTransaction(bool commit)
     }
     m_transactionName.clear();
     return result;
-}
-
-sSqlManagerModeScope::sSqlManagerModeScope(sSqlManager& connection, std::uint32_t setMask,
-                                           std::uint32_t clearMask, void* ownerValue)
-    : m_connection(connection), m_savedOwner(connection.m_ownerValue), m_setMask(setMask),
-      m_clearMask(clearMask), m_savedMode(connection.m_mode)
-{
-    connection.m_mode |= setMask;
-    connection.m_mode &= ~clearMask;
-    if (ownerValue)
-        connection.m_ownerValue = ownerValue;
-}
-
-sSqlManagerModeScope::sSqlManagerModeScope(sSqlManager& connection, void* ownerValue)
-    : sSqlManagerModeScope(connection, 0, 0, ownerValue)
-{
-}
-
-sSqlManagerModeScope::~sSqlManagerModeScope()
-{
-    std::uint32_t& mode = m_connection.m_mode;
-    m_connection.m_ownerValue = m_savedOwner;
-    const std::uint32_t localOn = sSqlManager::LocalOnBit;
-    if (!((m_savedMode & m_setMask) && (m_savedMode & localOn)))
-        mode &= ~((m_setMask | localOn) & ~m_savedMode);
-    mode |= m_clearMask & m_savedMode;
-    if (!(m_savedMode & sSqlManager::ProgressBit))
-        mode &= ~sSqlManager::ProgressBit;
-    const std::uint32_t exact = sSqlManager::IntoFunctionBit | sSqlManager::IntoExecuteBit;
-    mode = (mode & ~exact) | (m_savedMode & exact);
 }
 
 sCookieScope::sCookieScope(void* cookie, void** field)

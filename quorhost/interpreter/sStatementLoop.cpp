@@ -18,6 +18,7 @@
 #include <quorkit/RookMessageBox.h>
 #include <text/Format.h>
 
+#include <memory>
 #include <string>
 
 #include <cerrno>
@@ -81,6 +82,31 @@ char* FindLabel(char* script, const std::string& label)
     return nullptr;
 }
 
+}
+
+// Every statement sets it: it stands beside the loop, which the compiler can then fit it
+// into.
+void sSqlManager::put_sql_code_1(long code)
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return;
+    Collection_Alias& variables = host->FixedVariables();
+    if (!m_sqlCode || m_sqlCodeGeneration != variables.Generation()) {
+        m_sqlCode = aAlias::GetaAlias("SQL_CODE", variables, 0, nullptr);
+        m_sqlCodeGeneration = variables.Generation();
+    }
+    if (!m_sqlCode) {
+        variables.Add(std::make_unique<aAlias>(code, "SQL_CODE", nullptr));
+        m_sqlCode = nullptr;
+        return;
+    }
+    if (m_sqlCode->GetType() == AliasLong) {
+        const void* value = m_sqlCode->GetTypedData();
+        if (value && *static_cast<const std::int32_t*>(value) == code)
+            return;
+    }
+    *m_sqlCode = code;
 }
 
 int sSqlManager::Signal(int code, std::string_view text)
@@ -262,13 +288,9 @@ int sSqlManager::RunScript(char* script, bool removeComments)
     }
 }
 
-sSqlManager::ScratchFrame::ScratchFrame(sSqlManager& owner)
-    : m_owner(owner), texts([&owner]() -> Scratch& {
-          if (owner.m_scratch.size() <= owner.m_scratchDepth)
-              owner.m_scratch.push_back(std::make_unique<Scratch>());
-          return *owner.m_scratch[owner.m_scratchDepth++];
-      }())
+void sSqlManager::AddScratch()
 {
+    m_scratch.push_back(std::make_unique<Scratch>());
 }
 
 char* sSqlManager::SplitStatement(char* pointer, Piece& piece)
@@ -276,6 +298,7 @@ char* sSqlManager::SplitStatement(char* pointer, Piece& piece)
     piece.kind = Piece::Short;
     piece.dot = false;
     piece.index = Piece::Unknown;
+    piece.argumentsAt = -1;
     piece.text.clear();
     char* p = SkipControls(pointer);
     if (!*p) {
@@ -364,13 +387,17 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
                 break;
         } else if (piece->kind == Piece::Statement) {
             texts.current = &piece->text;
-            std::string& buffer = texts.buffer;
-            buffer.assign(piece->text);
-            interp::Trace(buffer, -1, 0);
-            if (KeepsLastSql())
-                sUtil::s_last_sql_string = buffer;
-            char* statement = buffer.data();
-            result = sqlCompile(texts, statement, piece->dot, whole ? piece : nullptr);
+            if (whole && interp::KeptForms() && IsKeptLet(*piece)) {
+                result = RunKeptLet(texts, *piece);
+            } else {
+                std::string& buffer = texts.buffer;
+                buffer.assign(piece->text);
+                interp::Trace(buffer, -1, 0);
+                if (KeepsLastSql())
+                    sUtil::s_last_sql_string = buffer;
+                char* statement = buffer.data();
+                result = sqlCompile(texts, statement, piece->dot, whole ? piece : nullptr);
+            }
             if (SignalPending())
                 return result;
             put_sql_code_1(result);
@@ -500,6 +527,6 @@ void sSqlManager::SetLevelToZero(int result)
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->freeLocal(this, false);
     }
-    if (!is_transaction_On())
+    if (!is_transaction_On() && sRuntimeHost::is_info_On())
         StatusLine("", this);
 }

@@ -15,10 +15,12 @@
 #include <text/CaseRules.h>
 #include <time/COleDateTime.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -46,18 +48,19 @@ long long IntegerPart(double value)
 // Blanks and the operators: the word delimiters an expression of terms may hold.
 constexpr CharacterSet IsTermDelimiter(" \t%()*+-/|");
 
-// The simple name of the table the variable pass would write over the word (seen from
-// every scope): the newest entry whose name it is. False when that entry is one the
-// pass passes over.
+// The simple name of the table the variable pass would write over the word, seen from
+// the scope as the pass sees it (null: every scope): the newest entry whose name it is.
+// False when that entry is one the pass passes over.
 bool NewestNamed(const Collection_Alias::NameTable& names, std::string_view word,
-                 aAlias*& variable)
+                 aAlias*& variable, const void* scope)
 {
     variable = nullptr;
     const std::uint32_t print = interp::WordPrint(word.data(), word.size());
     for (std::int32_t i = names.Newest(print); i >= 0;) {
         const Collection_Alias::Signature& entry = names.entries[static_cast<std::size_t>(i)];
         i = entry.older;
-        if (entry.print != print || !entry.simple)
+        if (entry.print != print || !entry.simple
+            || (scope && entry.cookie && entry.cookie != scope))
             continue;
         const std::string_view name(entry.variable->GetName(), entry.length);
         if (word != name && !text::EqualNoCase(word, name))
@@ -82,7 +85,7 @@ bool NamesNothing(const Collection_Alias::NameTable& names, std::string_view tex
         while (end < text.size() && !interp::IsDelimiter(text[end]))
             ++end;
         aAlias* variable = nullptr;
-        if (!NewestNamed(names, text.substr(k, end - k), variable) || variable)
+        if (!NewestNamed(names, text.substr(k, end - k), variable, nullptr) || variable)
             return false;
         k = end;
     }
@@ -510,24 +513,106 @@ void sUtil::ReadTerms(Terms& terms)
     }
 }
 
-sUtil::Reading sUtil::Feed(Terms& terms, const char* expression)
+// The steps of one expression over terms, as expr, term and prim read its tokens.
+struct sUtil::TermCompiler
+{
+    Terms& terms;
+    std::size_t next = 0;
+    std::size_t depth = 0;
+
+    int Token() const { return next < terms.terms.size() ? terms.terms[next].token : int{End}; }
+    void Emit(int operation, std::size_t term = 0)
+    {
+        terms.steps.push_back({operation, static_cast<std::uint32_t>(term)});
+        if (operation == Number)
+            terms.depth = std::max(terms.depth, ++depth);
+        else if (operation != Negation)
+            --depth;
+    }
+    bool Primary()
+    {
+        const int token = Token();
+        if (token == Number) {
+            Emit(Number, next++);
+            return true;
+        }
+        ++next;
+        if (token == '(') {
+            if (!Expression() || Token() != ')')
+                return false;
+            ++next;
+            return true;
+        }
+        if (token != '-' || !Primary())
+            return false;
+        Emit(Negation);
+        return true;
+    }
+    bool Product()
+    {
+        if (!Primary())
+            return false;
+        for (int token = Token(); token == '*' || token == '/' || token == '%'
+                                  || token == IntegerDivision;
+             token = Token()) {
+            ++next;
+            if (!Primary())
+                return false;
+            Emit(token);
+            terms.division = terms.division || token == '/';
+            terms.longOperator = terms.longOperator || (token != '*' && token != '/');
+        }
+        return true;
+    }
+    bool Expression()
+    {
+        if (!Product())
+            return false;
+        for (int token = Token(); token == '+' || token == '-' || token == '|'; token = Token()) {
+            ++next;
+            if (!Product())
+                return false;
+            Emit(token);
+            terms.longOperator = terms.longOperator || token == '|';
+        }
+        return true;
+    }
+};
+
+void sUtil::CompileTerms(Terms& terms)
+{
+    // A negative value is written with its sign, a token of its own. Where the terms make
+    // one expression taking every token, an operand never follows an operand, so the sign
+    // stands where the calculator reads a negation: the same number as the value's.
+    terms.steps.clear();
+    terms.depth = 0;
+    terms.longOperator = false;
+    terms.division = false;
+    TermCompiler compiler{terms};
+    if (!compiler.Expression() || compiler.next != terms.terms.size())
+        terms.steps.clear();
+}
+
+sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
 {
     sRuntimeHost* host = sRuntimeHost::Current();
-    if (!host || !expression)
+    if (!host)
         return Reading::TextPath;
-    if (!terms.read || std::strcmp(terms.text.c_str(), expression) != 0) {
-        terms.text = expression;
+    if (!terms.read) {
         terms.read = true;
         terms.stamp = 0;
         ReadTerms(terms);
+        if (!terms.terms.empty())
+            CompileTerms(terms);
     }
     if (terms.terms.empty() && !terms.literal)
         return Reading::TextPath;
-    // Each word names a variable or is a number, while the name table stays; a name with
-    // delimiters may stand anywhere in the text with the values written in.
+    // Each word names a variable or is a number, while the name table and the scope stay;
+    // a name with delimiters may stand anywhere in the text with the values written in.
     const Collection_Alias::NameTable& names = host->FixedVariables().Names();
-    if (terms.stamp != names.stamp) {
+    if (terms.stamp != names.stamp || terms.scope != scope) {
         terms.stamp = names.stamp;
+        terms.scope = scope;
         terms.named = names.compound.empty();
         if (terms.literal && terms.named)
             terms.named = NamesNothing(names, terms.text);
@@ -538,52 +623,143 @@ sUtil::Reading sUtil::Feed(Terms& terms, const char* expression)
             if (term.point)
                 terms.named = NamesNothing(names, {term.word, term.length});
             else if (term.word)
-                terms.named = NewestNamed(names, {term.word, term.length}, term.variable)
+                terms.named = NewestNamed(names, {term.word, term.length}, term.variable, scope)
                               && (term.variable
                                   || (interp::ReadDecimal(term.word, point, term.number) == term.length
                                       && !point));
+        }
+        // The steps read the numbers at the terms' positions: those of numbers are known,
+        // the variables' are read each time.
+        if (!terms.steps.empty()) {
+            terms.fed.clear();
+            terms.operands.clear();
+            for (const Terms::Term& term : terms.terms) {
+                if (term.variable)
+                    terms.operands.push_back(static_cast<std::uint32_t>(terms.fed.size()));
+                terms.fed.push_back({term.token, term.number});
+            }
         }
     }
     if (!terms.named)
         return Reading::TextPath;
     if (terms.literal)
         return Reading::Literal;
-    // The tokens the calculator would read from the text with the values written in: a
+    // The numbers the calculator would read from the text with the values written in: a
     // value is a number with its sign as a token of its own, its point makes the result
     // Real as the point in the text would, and its digits name no variable that the pass
     // would write over them in turn.
+    const bool steps = !terms.steps.empty();
     bool point = terms.point;
-    terms.fed.clear();
-    for (const Terms::Term& term : terms.terms) {
-        if (!term.variable) {
-            terms.fed.push_back({term.token, term.number});
-            continue;
-        }
-        const int type = term.variable->GetType();
+    // A variable's value read as the number its text is.
+    const auto read = [&names, &point](const aAlias& variable, double& number) {
+        const int type = variable.GetType();
         if (type != AliasString && type != AliasLong && type != AliasReal)
-            return Reading::TextPath;
-        const char* value = term.variable->GetText();
-        const bool negative = *value == '-';
-        const char* digits = value + negative;
+            return false;
         bool valuePoint = false;
-        double number = 0;
-        const std::size_t length = interp::ReadDecimal(digits, valuePoint, number);
-        if (!length || digits[length]
-            || (names.digitNames && !NamesNothing(names, {digits, length})))
-            return Reading::TextPath;
+        std::string_view digits;
+        if (!variable.PlainNumber(number, valuePoint, digits)
+            || (names.digitNames && !NamesNothing(names, digits)))
+            return false;
         point = point || valuePoint;
-        if (negative)
-            terms.fed.push_back({'-', 0});
-        terms.fed.push_back({Number, number});
+        return true;
+    };
+    if (steps) {
+        for (const std::uint32_t k : terms.operands)
+            if (!read(*terms.terms[k].variable, terms.fed[k].number))
+                return Reading::TextPath;
+    } else {
+        terms.fed.clear();
+        for (const Terms::Term& term : terms.terms) {
+            double number = 0;
+            if (!term.variable)
+                terms.fed.push_back({term.token, term.number});
+            else if (!read(*term.variable, number))
+                return Reading::TextPath;
+            else {
+                // The sign is a token of its own.
+                if (std::signbit(number))
+                    terms.fed.push_back({'-', 0});
+                terms.fed.push_back({Number, std::fabs(number)});
+            }
+        }
+    }
+    start = terms.text.c_str();
+    input = "";
+    if (steps) {
+        // The type the operators leave, whatever their order: a Long operator always
+        // makes a Long, a division a Real only when nothing made the type yet.
+        result_type = terms.longOperator ? AliasLong
+                      : point || terms.division ? AliasReal
+                                                : 0;
+        return Reading::Steps;
     }
     terms.fed.push_back({End, 0});
-    start = expression;
-    input = "";
     result_type = point ? AliasReal : 0;
     count = 0;
     token = End;
     fed = terms.fed.data();
     return Reading::Tokens;
+}
+
+bool sUtil::RunSteps(const Terms& terms, double& result)
+{
+    // The operators as expr, term and prim apply them, in the same order on the same
+    // numbers: the same double.
+    const Fed* numbers = terms.fed.data();
+    // One number, the usual side of a condition, is its value.
+    if (terms.steps.size() == 1) {
+        result = numbers[terms.steps[0].term].number;
+        return true;
+    }
+    double stack[16];
+    if (terms.depth > std::size(stack))
+        return false;
+    std::size_t top = 0;
+    for (const Terms::Step& step : terms.steps) {
+        if (step.operation == Number) {
+            stack[top++] = numbers[step.term].number;
+            continue;
+        }
+        if (step.operation == Negation) {
+            stack[top - 1] = -stack[top - 1];
+            continue;
+        }
+        const double right = stack[--top];
+        double& left = stack[top - 1];
+        switch (step.operation) {
+        case '*':
+            left *= right;
+            break;
+        case '/':
+            if (right == 0)
+                return false;
+            left /= right;
+            break;
+        case '%':
+        case IntegerDivision: {
+            const long long divisor = IntegerPart(right);
+            if (divisor == 0)
+                return false;
+            const long long dividend = IntegerPart(left);
+            left = static_cast<double>(step.operation == '%' ? dividend % divisor
+                                                             : dividend / divisor);
+            break;
+        }
+        case '+':
+            left += right;
+            break;
+        case '-':
+            left -= right;
+            break;
+        case '|':
+            left = static_cast<double>(IntegerPart(left) | IntegerPart(right));
+            break;
+        default:
+            return false;
+        }
+    }
+    result = stack[0];
+    return true;
 }
 
 bool sUtil::RunFed(double& result, bool first)
@@ -611,10 +787,9 @@ bool sUtil::RunFed(double& result, bool first)
     }
 }
 
-int sUtil::calc(std::string& out, Terms& terms, const char* expression)
+int sUtil::Calculate(double& number, std::string& out, Terms& terms, const void* scope)
 {
-    double result = 0;
-    const Reading reading = Feed(terms, expression);
+    const Reading reading = Feed(terms, scope);
     if (reading == Reading::TextPath)
         return 0;
     if (reading == Reading::Literal) {
@@ -636,20 +811,53 @@ int sUtil::calc(std::string& out, Terms& terms, const char* expression)
         out = terms.literalValue;
         return 1;
     }
-    if (!RunFed(result, false))
-        return 0;
+    return Run(terms, reading, number, false) ? -1 : 0;
+}
+
+int sUtil::calc(std::string& out, Terms& terms, std::string_view expression, const void* scope)
+{
+    double number = 0;
+    Keep(terms, expression);
+    const int kind = Calculate(number, out, terms, scope);
+    if (kind != -1)
+        return kind;
     try {
         out.clear();
-        return WriteResult(result, out);
+        return WriteResult(number, out);
     } catch (const std::exception&) {
         return 0;
     }
 }
 
-int sUtil::calc(double& out, Terms& terms, const char* expression)
+bool sUtil::WholeText(double number, long long& whole) const
+{
+    // WriteResult without a mask: the integer's digits for a Long, and WriteReal15's
+    // integer path for a whole number below 10^15; a Real gets its point.
+    if (*input == '[' || result_type == AliasDate || result_type == AliasReal)
+        return false;
+    if (result_type == AliasLong) {
+        whole = IntegerPart(number);
+        return true;
+    }
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if ((host && !host->LetMask().empty()) || !(std::fabs(number) < 1e15))
+        return false;
+    whole = static_cast<long long>(number);
+    return static_cast<double>(whole) == number && !(number == 0 && std::signbit(number));
+}
+
+int sUtil::calc(double& out, Terms& terms, std::string_view expression, const void* scope)
+{
+    Keep(terms, expression);
+    return Calculate(out, terms, scope);
+}
+
+int sUtil::Calculate(double& out, Terms& terms, const void* scope)
 {
     double result = 0;
-    if (Feed(terms, expression) != Reading::Tokens || !RunFed(result, true))
+    const Reading reading = Feed(terms, scope);
+    if ((reading != Reading::Tokens && reading != Reading::Steps)
+        || !Run(terms, reading, result, true))
         return 0;
     out = result;
     return -1;

@@ -23,6 +23,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -42,6 +43,13 @@ bool IsScriptEngineName(const char* name)
             return true;
     }
     return false;
+}
+
+// The digits of a whole number as std::to_chars writes them.
+void WholeDigits(long long whole, std::string& text)
+{
+    char digits[24];
+    text.assign(digits, std::to_chars(digits, digits + sizeof digits, whole).ptr);
 }
 
 // An engine's name as the head word of a text: "VB", "J" or "XML" and no more letters.
@@ -652,11 +660,13 @@ void sSqlManager::ParseAssignmentItems(char* body, Assignments& parsed)
             entry.simpleName = !name.empty() && name.size() < aAlias::NameSize
                                && !IsRefusedNameStart(name[0]) && name[0] != ':'
                                && name.find_first_of("({}. \t") == std::string::npos;
+            entry.engineName = IsScriptEngineName(name.c_str());
             entry.copy = assignment.copy;
             entry.query = assignment.plain;
             parsed.queries = parsed.queries || entry.query;
             entry.mode = assignment.mode;
             entry.expression = sUtil::skipBlank(assignment.value);
+            entry.terms.Keep(entry.expression);
             entry.wholeCall = IsWholeFunctionCall(entry.expression.c_str());
             parsed.items.push_back(std::move(entry));
         }
@@ -677,6 +687,8 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
     if (host)
         host->RefreshLetMask();
     const int type = assignments.type;
+    // The variables as the substitution sees them.
+    void* const seen = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     // Most lists have no query item: a recordset is made only for one that has.
     if (assignments.queries)
         AssignQueryItems(assignments, scope, target, source);
@@ -696,7 +708,7 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
             const std::string value = fromEngine ? EngineValue(name) : variable->GetText();
             const int valueType = fromEngine ? AliasString : variable->GetType();
             const int assigned =
-                target || IsScriptEngineName(item.name.c_str())
+                target || item.engineName
                     ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType, 0)
                     : put_aAlias(value.c_str(), item.name.c_str(), scope, valueType, 0);
             if (assigned > 0)
@@ -709,9 +721,23 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
         // An expression of whole numbers and variables holding them is worked out from its
         // terms, read once; the others have the values written into their text (the
         // source record's fields first).
-        int kind = type != AliasString && !GetLocalOn() && !source && !item.wholeCall
-                       ? calculator.calc(value, item.terms, item.expression.c_str())
+        double number = 0;
+        int kind = interp::KeptForms() && type != AliasString && !source && !item.wholeCall
+                       ? calculator.Calculate(number, value, item.terms, seen)
                        : 0;
+        // A whole number's digits are written where they are to go; any other number's
+        // text is written here.
+        long long whole = 0;
+        const bool wholeText = kind == -1 && calculator.WholeText(number, whole);
+        if (kind == -1 && !wholeText) {
+            try {
+                calculator.WriteNumber(number, value);
+            } catch (const std::exception&) {
+                // A mask the number cannot be written with: the text path decides.
+                value.clear();
+                kind = 0;
+            }
+        }
         if (!kind)
             kind = SubstituteAndCalculate(item, calculator, value, type, source);
         // A function's value keeps the variable's type, or gives a new one the type its
@@ -722,14 +748,17 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
             if (!valueType && kind == 1)
                 valueType = AliasString;
             if (!valueType)
-                valueType = value.find_first_of(".eE") != std::string::npos ? AliasReal
-                                                                            : AliasLong;
+                valueType = !wholeText && value.find_first_of(".eE") != std::string::npos
+                                ? AliasReal
+                                : AliasLong;
         }
+        if (wholeText && (target || item.engineName))
+            WholeDigits(whole, value);
         const int assigned =
-            target || IsScriptEngineName(item.name.c_str())
+            target || item.engineName
                 ? putAlias(item.name.c_str(), value.c_str(), target, scope, valueType,
                            item.mode)
-                : AssignItem(item, value, scope, valueType);
+                : AssignItem(item, value, scope, valueType, wholeText ? &whole : nullptr);
         if (assigned > 0)
             ThrowException(assigned, item.text.c_str());
     }
@@ -819,28 +848,41 @@ int sSqlManager::SubstituteAndCalculate(AssignmentItem& item, sUtil& calculator,
     return calculator.calc(value, written);
 }
 
-int sSqlManager::AssignItem(AssignmentItem& item, const std::string& value, int scope, int type)
+int sSqlManager::AssignItem(AssignmentItem& item, std::string& value, int scope, int type,
+                            const long long* whole)
 {
+    // The value's text where it is to be read.
+    const auto text = [&value, whole]() -> const std::string& {
+        if (whole && value.empty())
+            WholeDigits(*whole, value);
+        return value;
+    };
     // A plain name of the connection's scope that names an existing variable is assigned
     // here at once; everything else (braces, escapes, quotes to drop, an element, a field,
     // a new variable) takes the whole path of putAlias.
     sRuntimeHost* host = sRuntimeHost::Current();
-    const bool plainValue = value.empty()
+    const bool plainValue = whole || value.empty()
                             || (value[0] != '{' && value[0] != '('
                                 && !(item.mode && (value[0] == '\'' || value[0] == '"')));
-    if (!host || !item.simpleName || scope != 0 || is_local_On() || GetLocalOn()
+    if (!interp::KeptForms() || !host || !item.simpleName || scope != 0 || is_local_On()
         || is_ctrlAlias_On() || GetOnlyUsesField() || !plainValue)
-        return putAlias(item.name.c_str(), value.c_str(), nullptr, scope, type, item.mode);
+        return putAlias(item.name.c_str(), text().c_str(), nullptr, scope, type, item.mode);
+    // The variable put_aAlias finds: the connection's local scope alone while it is on.
+    void* const owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     Collection_Alias& variables = host->FixedVariables();
-    if (!item.variable || item.generation != variables.Generation()) {
-        item.variable = aAlias::GetaAlias(item.name.c_str(), variables, 0, nullptr);
+    if (!item.variable || item.generation != variables.Generation() || item.owner != owner) {
+        item.variable = aAlias::GetaAlias(item.name.c_str(), variables, 0, owner);
         item.generation = variables.Generation();
+        item.owner = owner;
     }
     if (!item.variable)
-        return putAlias(item.name.c_str(), value.c_str(), nullptr, scope, type, item.mode);
+        return putAlias(item.name.c_str(), text().c_str(), nullptr, scope, type, item.mode);
     aAlias& variable = *item.variable;
-    return variable.SetText(value.c_str(), type ? type : variable.GetType(), item.mode) ? -201
-                                                                                       : 8069;
+    if (whole && (type == AliasLong || type == 0))
+        if (const int set = variable.SetWholeNumber(*whole, item.mode); set >= 0)
+            return set ? -201 : 8069;
+    return variable.SetText(text().c_str(), type ? type : variable.GetType(), item.mode) ? -201
+                                                                                          : 8069;
 }
 
 int sSqlManager::doListAlias(char* text, int scope)

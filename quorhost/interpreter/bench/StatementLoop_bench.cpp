@@ -1,9 +1,8 @@
 // The statement loop as WHILE loops of two LET statements (whole numbers, a Real sum, a text
-// built a digit a pass, and a "<" condition, which the server decides) and as a counted SCAN
-// of one, each beside Tcl 8.6 running the same loop at top level and inside a proc.
-// Every figure is the median of three runs.
-#include "BenchHost.h"
-
+// built a digit a pass, and a "<" condition), as a loop in a loop whose body takes an IF with
+// an ELSE, and as a counted SCAN of one, at top level and inside a procedure with variables
+// of its own, each beside Tcl 8.6 running the same loop at top level and inside a proc. Every
+// figure is the median of three runs.
 #include <interpreter/aAlias.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
@@ -14,8 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -24,8 +21,6 @@ namespace {
 
 constexpr long Turns = 10000000;
 constexpr long TextTurns = 100000;
-// Each pass asks the server.
-constexpr long LessTurns = 50000;
 
 // The sum of i % 7 over i below the turns.
 long SumOf(long turns)
@@ -46,7 +41,7 @@ const char* const SystemNames[sRuntimeHost::SystemVariableCount] = {
     "_JJ",
 };
 
-// The runtime's system variables; the loops but the "<" one need no server.
+// The runtime's system variables; the loops need no server.
 class LoopHost : public sRuntimeHost
 {
 public:
@@ -79,33 +74,135 @@ void RunScript(benchmark::State& state, const std::string& script, const char* n
         state.SkipWithError("the loop gave another value");
 }
 
+// The loops' texts for the number of passes: each sets up its variables, loops and leaves
+// its value in the variable named.
+struct Loop
+{
+    std::string setUp;
+    std::string loop;
+    const char* result;
+};
+
+Loop WholeLoop(long turns)
+{
+    return {"ALIAS s = 0; ALIAS i = 0",
+            "WHILE i !== " + std::to_string(turns) + " THEN { LET s := s + i % 7; LET i += 1 }",
+            "S"};
+}
+
+Loop RealSumLoop(long turns)
+{
+    return {"ALIAS s = 0; ALIAS i = 0",
+            "WHILE i !== " + std::to_string(turns) + " THEN { LET s := s + i * 0.5; LET i += 1 }",
+            "S"};
+}
+
+Loop TextBuildLoop(long turns)
+{
+    return {"ALIAS t AS STRING; ALIAS i = 0",
+            "WHILE i !== " + std::to_string(turns) + " THEN { LET t += '7'; LET i += 1 }", "T"};
+}
+
+Loop LessThanLoop(long turns)
+{
+    return {"ALIAS s = 0; ALIAS i = 0",
+            "WHILE i < " + std::to_string(turns) + " THEN { LET s := s + i % 7; LET i += 1 }",
+            "S"};
+}
+
+// Nested loops with a condition: the inner loop's turns for each outer pass, as many outer
+// passes as make the turns. The sum stays within a Long, as Tcl's does within its integers.
+constexpr long InnerTurns = 10000;
+
+long NestedSumOf(long turns)
+{
+    long inner = 0;
+    for (long j = 0; j < InnerTurns; ++j)
+        inner += j % 3 == 0 ? 2 : -1;
+    return inner * (turns / InnerTurns);
+}
+
+Loop NestedIfLoop(long turns)
+{
+    return {"ALIAS s = 0; ALIAS i = 0; ALIAS j = 0",
+            "WHILE i < " + std::to_string(turns / InnerTurns) + " THEN { LET j := 0; WHILE j < "
+                + std::to_string(InnerTurns)
+                + " THEN { IF j % 3 == 0 THEN LET s := s + 2 ELSE LET s := s - 1; LET j += 1 }; "
+                  "LET i += 1 }",
+            "S"};
+}
+
+// The loop at top level.
+void RunLoop(benchmark::State& state, const Loop& loop, const std::string& expected)
+{
+    RunScript(state, loop.setUp + "; " + loop.loop, loop.result, expected);
+}
+
+// The same loop in a procedure: EXECUTE gives the call variables of its own, the value is
+// copied back by reference.
+void RunInProcedure(benchmark::State& state, const Loop& loop, const std::string& expected)
+{
+    RunScript(state,
+              "PROC loop = { (VAR r); " + loop.setUp + "; " + loop.loop + "; LET r == "
+                  + loop.result + " }; ALIAS res = 0; EXECUTE loop(VAR :res)",
+              "RES", expected);
+}
+
 // The argument is the number of passes: the figures are of 10,000,000; fewer serve a
 // profiler.
 void WhileLoop(benchmark::State& state)
 {
-    const long turns = state.range(0);
-    RunScript(state,
-              "ALIAS s = 0; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
-                  + " THEN { LET s := s + i % 7; LET i += 1 }",
-              "S", std::to_string(SumOf(turns)));
+    RunLoop(state, WholeLoop(state.range(0)), std::to_string(SumOf(state.range(0))));
+}
+
+void WhileLoopInProc(benchmark::State& state)
+{
+    RunInProcedure(state, WholeLoop(state.range(0)), std::to_string(SumOf(state.range(0))));
 }
 
 void RealLoop(benchmark::State& state)
 {
-    const long turns = state.range(0);
-    RunScript(state,
-              "ALIAS s = 0; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
-                  + " THEN { LET s := s + i * 0.5; LET i += 1 }",
-              "S", std::to_string(HalfSumOf(turns)) + ".");
+    RunLoop(state, RealSumLoop(state.range(0)), std::to_string(HalfSumOf(state.range(0))) + ".");
+}
+
+void RealLoopInProc(benchmark::State& state)
+{
+    RunInProcedure(state, RealSumLoop(state.range(0)),
+                   std::to_string(HalfSumOf(state.range(0))) + ".");
 }
 
 void TextLoop(benchmark::State& state)
 {
-    const long turns = state.range(0);
-    RunScript(state,
-              "ALIAS t AS STRING; ALIAS i = 0; WHILE i !== " + std::to_string(turns)
-                  + " THEN { LET t += '7'; LET i += 1 }",
-              "T", std::string(static_cast<std::size_t>(turns), '7'));
+    const auto turns = static_cast<std::size_t>(state.range(0));
+    RunLoop(state, TextBuildLoop(state.range(0)), std::string(turns, '7'));
+}
+
+void TextLoopInProc(benchmark::State& state)
+{
+    const auto turns = static_cast<std::size_t>(state.range(0));
+    RunInProcedure(state, TextBuildLoop(state.range(0)), std::string(turns, '7'));
+}
+
+// "<" between two whole numbers is decided here, as the server would decide it.
+void LessLoop(benchmark::State& state)
+{
+    RunLoop(state, LessThanLoop(state.range(0)), std::to_string(SumOf(state.range(0))));
+}
+
+void LessLoopInProc(benchmark::State& state)
+{
+    RunInProcedure(state, LessThanLoop(state.range(0)), std::to_string(SumOf(state.range(0))));
+}
+
+void NestedLoop(benchmark::State& state)
+{
+    RunLoop(state, NestedIfLoop(state.range(0)), std::to_string(NestedSumOf(state.range(0))));
+}
+
+void NestedLoopInProc(benchmark::State& state)
+{
+    RunInProcedure(state, NestedIfLoop(state.range(0)),
+                   std::to_string(NestedSumOf(state.range(0))));
 }
 
 void CountedScan(benchmark::State& state)
@@ -114,26 +211,6 @@ void CountedScan(benchmark::State& state)
     RunScript(state,
               "ALIAS s = 0; SCAN " + std::to_string(turns) + " EXECUTE { LET s := s + _JJ % 7 }",
               "S", std::to_string(SumOf(turns)));
-}
-
-// The "<" loop runs on the benchmark's database; without one (the program run outside
-// ctest's database fixture) it is skipped.
-void LessLoop(benchmark::State& state)
-{
-    std::optional<BenchHost> host;
-    try {
-        host.emplace();
-    } catch (const std::exception& error) {
-        state.SkipWithError((std::string("no benchmark database: ") + error.what()).c_str());
-        return;
-    }
-    const long turns = state.range(0);
-    Repeat(state, host->connection,
-           "ALIAS s = 0; ALIAS i = 0; WHILE i < " + std::to_string(turns)
-               + " THEN { LET s := s + i % 7; LET i += 1 }");
-    const char* value = host->GetText("S", nullptr);
-    if (!value || std::to_string(SumOf(turns)) != value)
-        state.SkipWithError("the loop gave another value");
 }
 
 // The processor seconds of the children waited for so far.
@@ -200,8 +277,13 @@ const std::string TclReal = "set s 0\nset i 0\nwhile {$i != " + std::to_string(T
                             + "} {set s [expr {$s + $i * 0.5}]; incr i}";
 const std::string TclText = "set t {}\nset i 0\nwhile {$i != " + std::to_string(TextTurns)
                             + "} {append t 7; incr i}\nset n [string length $t]";
-const std::string TclLess = "set s 0\nset i 0\nwhile {$i < " + std::to_string(LessTurns)
+const std::string TclLess = "set s 0\nset i 0\nwhile {$i < " + std::to_string(Turns)
                             + "} {set s [expr {$s + $i % 7}]; incr i}";
+const std::string TclNested =
+    "set s 0\nset i 0\nwhile {$i < " + std::to_string(Turns / InnerTurns)
+    + "} {set j 0; while {$j < " + std::to_string(InnerTurns)
+    + "} {if {$j % 3 == 0} {set s [expr {$s + 2}]} else {set s [expr {$s - 1}]}; incr j}; "
+      "incr i}";
 
 void TclTopLevel(benchmark::State& state)
 {
@@ -235,12 +317,22 @@ void TclTextProc(benchmark::State& state)
 
 void TclLessTopLevel(benchmark::State& state)
 {
-    Tcl(state, TclProgram(false, TclLess, "s"), static_cast<double>(SumOf(LessTurns)));
+    Tcl(state, TclProgram(false, TclLess, "s"), static_cast<double>(SumOf(Turns)));
 }
 
 void TclLessProc(benchmark::State& state)
 {
-    Tcl(state, TclProgram(true, TclLess, "s"), static_cast<double>(SumOf(LessTurns)));
+    Tcl(state, TclProgram(true, TclLess, "s"), static_cast<double>(SumOf(Turns)));
+}
+
+void TclNestedTopLevel(benchmark::State& state)
+{
+    Tcl(state, TclProgram(false, TclNested, "s"), static_cast<double>(NestedSumOf(Turns)));
+}
+
+void TclNestedProc(benchmark::State& state)
+{
+    Tcl(state, TclProgram(true, TclNested, "s"), static_cast<double>(NestedSumOf(Turns)));
 }
 
 // Three runs of each, their median beside the mean.
@@ -259,19 +351,28 @@ void TclRuns(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(WhileLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(WhileLoopInProc)->Arg(Turns)->Apply(Runs);
 BENCHMARK(TclTopLevel)->Apply(TclRuns);
 BENCHMARK(TclProc)->Apply(TclRuns);
 BENCHMARK(RealLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(RealLoopInProc)->Arg(Turns)->Apply(Runs);
 BENCHMARK(TclRealTopLevel)->Apply(TclRuns);
 BENCHMARK(TclRealProc)->Apply(TclRuns);
 BENCHMARK(TextLoop)->Arg(TextTurns)->Apply(Runs);
+BENCHMARK(TextLoopInProc)->Arg(TextTurns)->Apply(Runs);
 BENCHMARK(TclTextTopLevel)->Apply(TclRuns);
 BENCHMARK(TclTextProc)->Apply(TclRuns);
-BENCHMARK(LessLoop)->Arg(LessTurns)->Apply(Runs);
+BENCHMARK(LessLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(LessLoopInProc)->Arg(Turns)->Apply(Runs);
 BENCHMARK(TclLessTopLevel)->Apply(TclRuns);
 BENCHMARK(TclLessProc)->Apply(TclRuns);
+BENCHMARK(NestedLoop)->Arg(Turns)->Apply(Runs);
+BENCHMARK(NestedLoopInProc)->Arg(Turns)->Apply(Runs);
+BENCHMARK(TclNestedTopLevel)->Apply(TclRuns);
+BENCHMARK(TclNestedProc)->Apply(TclRuns);
 BENCHMARK(CountedScan)->Arg(Turns)->Apply(Runs);
 // Fewer passes, once each, for a profiler.
 BENCHMARK(WhileLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(WhileLoopInProc)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CountedScan)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

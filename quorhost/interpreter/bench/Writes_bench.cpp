@@ -1,7 +1,8 @@
 // Writing single rows back: _UPDATE of a named query opened by key (scrollable and
 // forward-only), beside the same keyed UPDATE with bound parameters through
 // CDatabaseEx::ExecuteSQL_Ex, on the benchmark's database: one row written again and
-// again, and each of 10,000 rows opened by its key and written once.
+// again, and each of 10,000 rows opened by its key and written once, where the reference
+// reads the row by its key too before it writes it.
 #include "BenchHost.h"
 
 #include <interpreter/sFieldsManager.h>
@@ -89,27 +90,76 @@ void ScriptUpdateByKey(benchmark::State& state)
 BENCHMARK(ScriptUpdateByKey)->Arg(3)->Arg(2)->Unit(benchmark::kMicrosecond)->Iterations(Rows)
     ->Repetitions(3)->DisplayAggregatesOnly(true);
 
+// The keyed UPDATE of a row's name with bound parameters; each write a name no earlier run
+// wrote, since the same value again would be no change.
+class BoundNameUpdate
+{
+public:
+    BoundNameUpdate()
+    {
+        m_params.AddParam("name", reinterpret_cast<char**>(&m_name), 40, SQL_VARCHAR,
+                          SQL_PARAM_INPUT);
+        m_params.AddParam("id", &m_id, SQL_INTEGER, SQL_PARAM_INPUT);
+    }
+    BoundNameUpdate(const BoundNameUpdate&) = delete;
+    BoundNameUpdate& operator=(const BoundNameUpdate&) = delete;
+
+    void Write(WriteRuntime& runtime, std::int32_t id)
+    {
+        static long written = 0;
+        m_id = id;
+        std::snprintf(m_name, sizeof m_name, "bound %ld", ++written);
+        runtime.connection.ExecuteSQL_Ex("UPDATE dbo.bench_writes SET name = ? WHERE id = ?",
+                                         &m_params);
+    }
+
+private:
+    char m_name[41] = {};
+    std::int32_t m_id = 0;
+    CArrayPointParam m_params;
+};
+
 // The bound UPDATE of the key: with 0 of one row again and again, with 1 of each row.
 void BoundUpdate(benchmark::State& state)
 {
     WriteRuntime& runtime = Runtime();
     const bool everyRow = state.range(0) != 0;
-    char name[41] = {};
     std::int32_t id = 17;
-    CArrayPointParam params;
-    params.AddParam("name", reinterpret_cast<char**>(&name), 40, SQL_VARCHAR, SQL_PARAM_INPUT);
-    params.AddParam("id", &id, SQL_INTEGER, SQL_PARAM_INPUT);
-    static long written = 0;
+    BoundNameUpdate update;
     for (auto _ : state) {
         if (everyRow)
             id = id % Rows + 1;
-        std::snprintf(name, sizeof name, "bound %ld", ++written);
-        runtime.connection.ExecuteSQL_Ex("UPDATE dbo.bench_writes SET name = ? WHERE id = ?",
-                                         &params);
+        update.Write(runtime, id);
     }
 }
 BENCHMARK(BoundUpdate)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(Writes);
 BENCHMARK(BoundUpdate)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(Rows)->Repetitions(3)
+    ->DisplayAggregatesOnly(true);
+
+// The reference of ScriptUpdateByKey: each row read by its key with a prepared, bound SELECT
+// of the same columns, its name fetched, then written by the bound UPDATE.
+void BoundReadAndUpdate(benchmark::State& state)
+{
+    WriteRuntime& runtime = Runtime();
+    std::int32_t key = 0;
+    odbc::Statement read(runtime.connection);
+    read.Prepare("SELECT id, name FROM dbo.bench_writes WHERE id = ?", odbc::TextDialect::Native);
+    read.Check(SQLBindParameter(read.Handle(), 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 0, 0,
+                                &key, 0, nullptr));
+    BoundNameUpdate update;
+    std::string name;
+    for (auto _ : state) {
+        key = key % Rows + 1;
+        read.Execute();
+        if (!read.Fetch() || !read.GetText(2, name)) {
+            state.SkipWithError("the row was not read");
+            break;
+        }
+        read.CloseCursor();
+        update.Write(runtime, key);
+    }
+}
+BENCHMARK(BoundReadAndUpdate)->Unit(benchmark::kMicrosecond)->Iterations(Rows)->Repetitions(3)
     ->DisplayAggregatesOnly(true);
 
 }

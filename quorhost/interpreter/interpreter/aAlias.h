@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class COleDateTime;
@@ -77,6 +78,27 @@ public:
     virtual const void* GetData() const;
     // The typed assignment: forwards through a reference and may change the type first.
     int SetText(const char* text, int type, int mode);
+    // What SetText(text, AliasLong, mode) does to a Long variable with the text of the
+    // whole number's digits as std::to_chars writes them, without writing and reading the
+    // text; -1, and nothing done, where that would make the variable Real or it is no Long.
+    int SetWholeNumber(long long value, int mode);
+    // The text read as a plain decimal number: a sign, digits with at most one point, and
+    // nothing after them (as the text ends where a zero byte stands); false for any other
+    // text. `digits` is the text's digits and point. A reading is kept with the text it was
+    // made of and serves while the text is the same.
+    bool PlainNumber(double& number, bool& point, std::string_view& digits) const
+    {
+        // The reading kept serves while the text is the one it was made of: a loop's
+        // variables are read every pass.
+        if (m_ownText && size() == m_reading.size
+            && std::char_traits<char>::compare(data(), m_reading.text, size()) == 0) {
+            number = m_reading.number;
+            point = m_reading.point;
+            digits = {data() + (*data() == '-'), m_reading.length};
+            return m_reading.plain;
+        }
+        return ReadPlainNumber(number, point, digits);
+    }
     // Reads the value as the type; always 1.
     int ChangeType(int type);
 
@@ -133,6 +155,8 @@ public:
 
 protected:
     void SetType(int type) { m_type = type; }
+    // For a class whose GetText is not the string itself.
+    void SetOwnText(bool own) { m_ownText = own; }
 
 private:
     // Stores the received or replacement text by the mode's rules.
@@ -147,7 +171,28 @@ private:
     void SetNormalisedName(const char* name);
     void TakeNamePrint();
 
+    // The last reading of PlainNumber, with the text it was made of.
+    struct Reading
+    {
+        static constexpr std::size_t Size = 24;
+        std::size_t size = static_cast<std::size_t>(-1);
+        double number = 0;
+        bool plain = false;
+        bool point = false;
+        std::uint8_t length = 0;
+        char text[Size] = {};
+    };
+    void KeepReading(std::size_t size, double number, bool point, std::size_t length) const
+    {
+        m_reading.size = size;
+        m_reading.number = number;
+        m_reading.point = point;
+        m_reading.length = static_cast<std::uint8_t>(length);
+    }
+    bool ReadPlainNumber(double& number, bool& point, std::string_view& digits) const;
+
     char m_name[NameSize] = {};
+    mutable Reading m_reading;
     union {
         double real;
         std::int32_t integer;
@@ -158,6 +203,8 @@ private:
     std::uint32_t m_namePrint = 0;
     char m_nameFirst = 0;
     bool m_simpleName = false;
+    // GetText is the string itself (an array's is not).
+    bool m_ownText = true;
 };
 
 class aAliasArray : public aAlias

@@ -120,7 +120,7 @@ public:
     sRuntimeHost& operator=(const sRuntimeHost&) = delete;
 
     // The current host, or null before one exists.
-    static sRuntimeHost* Current();
+    static sRuntimeHost* Current() { return s_current; }
 
     // The first entries of the fixed variables are the system variables, which freeing
     // "*" and raising a window's scope leave in place.
@@ -268,7 +268,7 @@ public:
     void SetFirstConnect(sSqlManager* connection);
     void SetActiveConnect(sSqlManager* connection) { m_activeConnect = connection; }
     void ResetActiveConnect() { m_activeConnect = m_firstConnect; }
-    void SetExecutingConnect(sSqlManager* connection);
+    void SetExecutingConnect(sSqlManager* connection) { ThreadStateOf().executing = connection; }
     void SetResourceConnect(sSqlManager* connection) { m_resourceConnect = connection; }
     void SetThreadConnect(sSqlManager* connection) { m_threadConnect = connection; }
     void SetLookUpConnect(sSqlManager* connection) { m_lookUpConnect = connection; }
@@ -555,8 +555,15 @@ public:
     static std::uint32_t GetDBState(std::uint32_t mask) { return m_flags & mask; }
 
 private:
-    ThreadState& ThreadStateOf();
-    const ThreadState& ThreadStateOf() const;
+    // Every statement asks for these: they are read in place.
+    ThreadState& ThreadStateOf() { return s_threadState ? *s_threadState : m_state; }
+    const ThreadState& ThreadStateOf() const
+    {
+        return s_threadState ? *s_threadState : m_state;
+    }
+    static inline sRuntimeHost* s_current = nullptr;
+    // The calling thread's state when it is not the host's own.
+    static inline thread_local ThreadState* s_threadState = nullptr;
     // The scope of a look-up without one: the local scope of the calling thread's
     // connection (a worker's), else of the active connection, when it has one switched on.
     void* LookUpCookie(void* cookie);

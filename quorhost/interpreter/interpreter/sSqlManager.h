@@ -556,6 +556,10 @@ private:
     // alone is kept there.
     int sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece);
     int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
+    // A LET of a text run again whose list is parsed, while nothing traces or shows it:
+    // RunKeptLet runs it as sqlCompile would.
+    bool IsKeptLet(const Piece& piece) const;
+    int RunKeptLet(Scratch& texts, Piece& piece);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
@@ -696,9 +700,13 @@ private:
         // The expression is one "@@name(...)" call: its value is taken as the text it is.
         bool wholeCall = false;
         std::unique_ptr<sStatement> substitution;
-        // The variable the name found, while the collection has not changed since.
+        // The name is a script engine's variable.
+        bool engineName = false;
+        // The variable the name found from the scope, while the collection has not changed
+        // since.
         aAlias* variable = nullptr;
         std::uint64_t generation = 0;
+        const void* owner = nullptr;
         // The expression read as terms, for the calculator.
         sUtil::Terms terms;
     };
@@ -727,7 +735,10 @@ private:
     // the items; a query the server refuses is reported by its recordset and gives 8009.
     void AssignQueryItems(Assignments& assignments, int scope, sFieldsManager* target,
                           sFieldsManager* source);
-    int AssignItem(AssignmentItem& item, const std::string& value, int scope, int type);
+    // With `whole` the value is that whole number's digits as std::to_chars writes them,
+    // which an empty value leaves to be written where they are read.
+    int AssignItem(AssignmentItem& item, std::string& value, int scope, int type,
+                   const long long* whole = nullptr);
     // The item's value with the source's fields and the variables written into its
     // expression, then calculated unless the type is String; the calculator's kind (0 for
     // String).
@@ -795,6 +806,7 @@ private:
     std::uint64_t m_sqlCodeGeneration = 0;
     aAlias* m_passCount = nullptr;
     std::uint64_t m_passCountGeneration = 0;
+    const void* m_passCountOwner = nullptr;
     // Working texts of one executor's run, reused from statement to statement: each run
     // of the loop, each condition and each LET takes a set of its own for its time, so a
     // procedure called from inside (a function in a substituted text) gets others.
@@ -810,6 +822,8 @@ private:
         std::string text;
         // The dispatcher's keyword index of the text; Unknown until it was found.
         int index = Unknown;
+        // Where the keyword's arguments begin in the text, once found; -1 before.
+        int argumentsAt = -1;
         // A LET's parsed assignments, while the parses kept have not been dropped.
         Assignments* assignments = nullptr;
         std::uint64_t assignmentsGeneration = 0;
@@ -852,7 +866,7 @@ private:
     class ScratchFrame
     {
     public:
-        explicit ScratchFrame(sSqlManager& owner);
+        explicit ScratchFrame(sSqlManager& owner) : m_owner(owner), texts(owner.ScratchAt()) {}
         ~ScratchFrame() { --m_owner.m_scratchDepth; }
         ScratchFrame(const ScratchFrame&) = delete;
         ScratchFrame& operator=(const ScratchFrame&) = delete;
@@ -864,6 +878,14 @@ private:
         Scratch& texts;
     };
     std::vector<std::unique_ptr<Scratch>> m_scratch;
+    // The working texts of the next depth, made the first time it is reached.
+    Scratch& ScratchAt()
+    {
+        if (m_scratch.size() <= m_scratchDepth)
+            AddScratch();
+        return *m_scratch[m_scratchDepth++];
+    }
+    void AddScratch();
     struct TextHash
     {
         using is_transparent = void;
@@ -885,10 +907,34 @@ private:
 class sSqlManagerModeScope
 {
 public:
+    // Every statement makes one: the scope is read in place.
     sSqlManagerModeScope(sSqlManager& connection, std::uint32_t setMask, std::uint32_t clearMask,
-                         void* ownerValue = nullptr);
-    sSqlManagerModeScope(sSqlManager& connection, void* ownerValue);
-    ~sSqlManagerModeScope();
+                         void* ownerValue = nullptr)
+        : m_connection(connection), m_savedOwner(connection.m_ownerValue), m_setMask(setMask),
+          m_clearMask(clearMask), m_savedMode(connection.m_mode)
+    {
+        connection.m_mode |= setMask;
+        connection.m_mode &= ~clearMask;
+        if (ownerValue)
+            connection.m_ownerValue = ownerValue;
+    }
+    sSqlManagerModeScope(sSqlManager& connection, void* ownerValue)
+        : sSqlManagerModeScope(connection, 0, 0, ownerValue)
+    {
+    }
+    ~sSqlManagerModeScope()
+    {
+        std::uint32_t& mode = m_connection.m_mode;
+        m_connection.m_ownerValue = m_savedOwner;
+        const std::uint32_t localOn = sSqlManager::LocalOnBit;
+        if (!((m_savedMode & m_setMask) && (m_savedMode & localOn)))
+            mode &= ~((m_setMask | localOn) & ~m_savedMode);
+        mode |= m_clearMask & m_savedMode;
+        if (!(m_savedMode & sSqlManager::ProgressBit))
+            mode &= ~sSqlManager::ProgressBit;
+        const std::uint32_t exact = sSqlManager::IntoFunctionBit | sSqlManager::IntoExecuteBit;
+        mode = (mode & ~exact) | (m_savedMode & exact);
+    }
     sSqlManagerModeScope(const sSqlManagerModeScope&) = delete;
     sSqlManagerModeScope& operator=(const sSqlManagerModeScope&) = delete;
 

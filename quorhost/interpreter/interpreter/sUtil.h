@@ -219,11 +219,36 @@ public:
             // A number with a point: its digits are two words of the text.
             bool point;
         };
+        // One step of the expression in postfix order: a term's number pushed, or an
+        // operator applied to the numbers on top.
+        struct Step
+        {
+            int operation;
+            std::uint32_t term;
+        };
+        // The expression the terms are read from, when first worked out.
+        void Keep(std::string_view expression)
+        {
+            text = expression;
+            read = false;
+        }
         std::string text;
         bool read = false;
         std::vector<Term> terms;
         // The text holds a number with a point, which makes the result Real.
         bool point = false;
+        // The terms as one expression that takes every token, in the order the calculator
+        // works it out; empty for any other (the calculator then reads the tokens). A
+        // value's sign, a token of its own in the text, stands only where a sign is read
+        // as a negation, so the steps hold for every value.
+        std::vector<Step> steps;
+        std::size_t depth = 0;
+        // The positions of the terms that are variables, for the steps.
+        std::vector<std::uint32_t> operands;
+        // What the operators make of the result's type: "%", "//" and "|" a Long, "/" a
+        // Real unless a Long operator made it one.
+        bool longOperator = false;
+        bool division = false;
         // A text expression without references (it begins with a quote or a brace): its
         // value, worked out under the escape setting it was worked out with.
         bool literal = false;
@@ -231,38 +256,70 @@ public:
         bool literalEscapes = false;
         bool literalConstant = false;
         std::string literalValue;
-        // The name table the words were looked up in, and whether each was found a
-        // number or a variable.
+        // The name table and the scope the words were looked up in, and whether each was
+        // found a number or a variable.
         std::uint64_t stamp = 0;
+        const void* scope = nullptr;
         bool named = false;
         std::vector<Fed> fed;
     };
-    // The text form for an expression seen from every scope, without writing the values
-    // into the text: the kind, text and result type that calc(out, expression) gives for
-    // the text with the variables' values written in, when each variable (text, Long or
-    // Real) holds a plain decimal number (digits with at most one point, a sign before
-    // them), a text expression names no variable and no reference, and nothing fails;
-    // else 0, and the caller takes the text path.
-    int calc(std::string& out, Terms& terms, const char* expression);
+    // The text form for an expression without writing the values into the text, the
+    // variables seen from the scope as the variable pass sees them (null: every scope):
+    // the kind, text and result type that calc(out, expression) gives for the text with
+    // the variables' values written in, when each variable (text, Long or Real) holds a
+    // plain decimal number (digits with at most one point, a sign before them), a text
+    // expression names no variable and no reference, and nothing fails; else 0, and the
+    // caller takes the text path.
+    int calc(std::string& out, Terms& terms, std::string_view expression,
+             const void* scope = nullptr);
     // The double form of an expression of numbers likewise: -1 with the first
     // expression's value, else 0.
-    int calc(double& out, Terms& terms, const char* expression);
+    int calc(double& out, Terms& terms, std::string_view expression,
+             const void* scope = nullptr);
+    // For the expression the terms keep (Terms::Keep), the number form of the text form:
+    // -1 with the number (ResultType() its type), whose text WriteNumber makes, when the
+    // terms give one; 1 for a text expression, its text in out; else 0.
+    int Calculate(double& number, std::string& out, Terms& terms, const void* scope);
+    // The double form for the expression the terms keep.
+    int Calculate(double& out, Terms& terms, const void* scope);
+    // The text of a number the terms gave, as the text form writes it.
+    void WriteNumber(double number, std::string& out) { WriteResult(number, out); }
+    // Whether that text is the digits of a whole number as std::to_chars writes them (no
+    // mask, no point), and the number.
+    bool WholeText(double number, long long& whole) const;
 
 private:
-    enum Token : int { Number = 0, End = 1, Bad = 2, IntegerDivision = 4, StringToken = 5,
-                       DateToken = 6 };
+    enum Token : int { Number = 0, End = 1, Bad = 2, Negation = 3, IntegerDivision = 4,
+                       StringToken = 5, DateToken = 6 };
+    struct TermCompiler;
     int WriteResult(double result, std::string& text);
-    // What Feed found: the text path is to take the expression, the tokens are fed, or
-    // the expression is a text expression that the variable pass leaves as it is.
-    enum class Reading { TextPath, Tokens, Literal };
-    // The terms' tokens for the variables' values now.
-    Reading Feed(Terms& terms, const char* expression);
+    // What Feed found: the text path is to take the expression, the steps or the tokens
+    // are to be worked out, or the expression is a text expression that the variable pass
+    // leaves as it is.
+    enum class Reading { TextPath, Steps, Tokens, Literal };
+    // The terms' numbers (with Steps) or tokens for the variables' values now.
+    Reading Feed(Terms& terms, const void* scope);
+    static void Keep(Terms& terms, std::string_view expression)
+    {
+        if (!terms.read || terms.text != expression)
+            terms.Keep(expression);
+    }
     // Reads the terms of a new text: a text expression is marked as one; anything else
     // than blanks, operators, words and numbers with a point leaves no terms.
     static void ReadTerms(Terms& terms);
+    // The steps of terms that make one expression.
+    static void CompileTerms(Terms& terms);
+    // Works out the steps over the numbers Feed left in the terms' fed list; false on a
+    // division by zero.
+    bool RunSteps(const Terms& terms, double& result);
     // Runs the calculator over the tokens fed (only the first expression when first);
     // false when it fails.
     bool RunFed(double& result, bool first);
+    // Either of the two above for what Feed found.
+    bool Run(const Terms& terms, Reading reading, double& result, bool first)
+    {
+        return reading == Reading::Steps ? RunSteps(terms, result) : RunFed(result, first);
+    }
     int get_token();
     // The tokens get_token leaves out of its quick path: references, and numbers the quick
     // reading cannot take.
@@ -281,4 +338,5 @@ private:
     const char* start = nullptr;
     // Tokens read from here instead of input (Terms), up to the End token.
     const Fed* fed = nullptr;
+
 };

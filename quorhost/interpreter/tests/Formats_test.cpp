@@ -17,7 +17,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -246,6 +249,53 @@ TEST(Formats, RealTextsAreTheGeneralFormOfFifteenDigits)
                                        std::chars_format::general, 15);
         EXPECT_EQ(std::string(written, interp::WriteReal15(written, written + sizeof written, value)),
                   std::string(expected, end.ptr)) << value;
+    }
+}
+
+
+// Digits with at most one point are read to the double strtod reads, with their length and
+// whether a point stood among them; long digit runs, leading zeros and a point at either end
+// included.
+TEST(Formats, DecimalsReadAsStrtodReadsThem)
+{
+    const char* const texts[] = {"0", "7", "0.1", "0.3", "2.5", "1.", ".5", "00012", "0.000001",
+        "123456789012345", "1234567890123456", "12345678.9012345", "1234567890.123456",
+        "0000000000000000000001", "12345678901234567890.5", "9007199254740993",
+        "0.1000000000000000055511151231257827", "99999999999999999999999", "1.2.3", "12a"};
+    for (const char* text : texts) {
+        bool point = false;
+        double value = -1;
+        const std::size_t length = interp::ReadDecimal(text, point, value);
+        char* end = nullptr;
+        const double expected = std::strtod(text, &end);
+        EXPECT_EQ(length, static_cast<std::size_t>(end - text)) << text;
+        EXPECT_EQ(value, expected) << text;
+        EXPECT_EQ(point, std::string_view(text, length).find('.') != std::string_view::npos)
+            << text;
+    }
+    for (const char* none : {"", ".", "-1", "x", ".e5"}) {
+        bool point = false;
+        double value = 0;
+        EXPECT_EQ(interp::ReadDecimal(none, point, value), 0u) << none;
+    }
+    // Every split of up to 15 digits by a point, over digits of a fixed sequence.
+    std::uint64_t state = 88172645463325252ULL;
+    for (int round = 0; round < 20000; ++round) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        const std::size_t digits = 1 + state % 15;
+        const std::size_t at = (state >> 8) % (digits + 1);
+        std::string text;
+        for (std::size_t k = 0; k < digits; ++k) {
+            if (k == at)
+                text += '.';
+            text += static_cast<char>('0' + (state >> (12 + 3 * (k % 16))) % 10);
+        }
+        bool point = false;
+        double value = 0;
+        ASSERT_EQ(interp::ReadDecimal(text.c_str(), point, value), text.size()) << text;
+        EXPECT_EQ(value, std::strtod(text.c_str(), nullptr)) << text;
     }
 }
 

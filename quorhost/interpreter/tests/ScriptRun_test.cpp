@@ -3,6 +3,8 @@
 // shown and the database as another session sees it.
 #include "ScriptHost.h"
 
+#include "../InterpreterText.h"
+
 #include <interpreter/sException.h>
 #include <interpreter/sRuntimeHost.h>
 
@@ -276,6 +278,128 @@ TEST_F(Script, ProceduresBindTheirParameters)
          "EXECUTE bad EXCEPTION { LET h := SQL_CODE }",
          -200, {{"H", "-99"}}, 1},
     });
+}
+
+// The forms kept of a text run again (the terms of expressions and conditions, the variables
+// their names found, a parsed LET run without the dispatcher) give what the text path gives,
+// which takes every statement when they are switched off: at top level, in procedures with
+// their own variables, in nested loops and conditions, at the limits of a Long, with a result
+// mask and with errors.
+TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
+{
+    struct Differential
+    {
+        std::string script;
+        std::vector<const char*> names;
+        int boxes = 0;
+    };
+    const std::string loop = "PROC loop = { (n VAR r) LOCAL ON; ALIAS s = 0; ALIAS i = 0; "
+                             "WHILE i !== n THEN { LET s := s + i % 7; LET i += 1 }; "
+                             "LET r := s }; ";
+    const Differential cases[] = {
+        {"ALIAS s = 0; ALIAS i = 0; WHILE i !== 50 THEN { LET s := s + i % 7; LET i += 1 }",
+         {"S", "I"}},
+        {loop + "ALIAS res = 0; EXECUTE loop(50 VAR :res)", {"RES", "S", "I", "N", "R"}},
+        // The same names outside: the procedure's own are read and written, the others are
+        // left as they were.
+        {loop + "ALIAS s = 100; ALIAS i = -3; ALIAS res = 0; EXECUTE loop(20 VAR :res); "
+                "LET after := s + i",
+         {"RES", "S", "I", "AFTER"}},
+        // Called again and again from a loop, and from a procedure of its own scope.
+        {loop + "ALIAS total = 0; ALIAS k = 0; ALIAS res = 0; WHILE k < 6 THEN "
+                "{ EXECUTE loop(k VAR :res); LET total += res; LET k += 1 }",
+         {"TOTAL", "K", "RES"}},
+        {"PROC inner = { (n) LOCAL ON; ALIAS s = 1; LET s := s + n }; "
+         "PROC outer = { (m VAR q) LOCAL ON; ALIAS s = 7; ALIAS k = 0; WHILE k < m THEN "
+         "{ EXECUTE inner(k); LET s := s + k; LET k += 1 }; LET q := s }; ALIAS res = 0; "
+         "EXECUTE outer(9 VAR :res)",
+         {"RES", "S", "K"}},
+        // A procedure reads and writes a variable of the script that it has none of.
+        {"ALIAS g = 5; PROC p = { ALIAS t = 1; LET t := t + g; LET g := g * 2 + t }; "
+         "EXECUTE p; EXECUTE p; LET after := g",
+         {"G", "T", "AFTER"}},
+        {"ALIAS g = 5; PROC p = { LET g := g + 1; LET made := g * 3 }; EXECUTE p; ExEcute p",
+         {"G", "MADE"}},
+        {"ALIAS g = 5; PROC p = { (n) LOCAL ON; LET g := g + n; LET h := g * 2 }; "
+         "ALIAS k = 0; WHILE k < 3 THEN { EXECUTE p(k); LET k += 1 }; LET after := g",
+         {"G", "H", "AFTER"}},
+        // Nested loops with a condition on each pass.
+        {"ALIAS s = 0; ALIAS i = 0; ALIAS j = 0; WHILE i < 12 THEN { LET j := 0; "
+         "WHILE j < i THEN { IF j % 3 == 0 THEN LET s := s + j ELSE LET s := s - 1; "
+         "LET j += 1 }; LET i += 1 }",
+         {"S", "I", "J"}},
+        {"PROC nest = { (n VAR r) LOCAL ON; ALIAS s = 0; ALIAS i = 0; ALIAS j = 0; "
+         "WHILE i < n THEN { LET j := i; WHILE j > 0 THEN { IF j == 2 THEN LET s += 100; "
+         "IF s > 150 THEN LET s := s - 7 ELSE LET s := s + j; LET j -= 1 }; LET i += 1 }; "
+         "LET r := s }; ALIAS res = 0; EXECUTE nest(9 VAR :res)",
+         {"RES", "S"}},
+        // Reals, negative values and a Long that passes its limit.
+        {"ALIAS x = 0.5; ALIAS k = 0; WHILE k < 12 THEN { LET x := x * 1.5 - 0.1; LET k += 1 }",
+         {"X", "K"}},
+        {"PROC r = { (n VAR out) LOCAL ON; ALIAS s = 0; ALIAS i = 0; WHILE i !== n THEN "
+         "{ LET s := s + i * 0.5; LET i += 1 }; LET out := s }; ALIAS res = 0; "
+         "EXECUTE r(21 VAR :res)",
+         {"RES"}},
+        {"ALIAS a = -5; ALIAS k = 0; WHILE k < 9 THEN { LET a := a * -2 + k; LET k += 1 }",
+         {"A", "K"}},
+        {"ALIAS b = 2147483640; ALIAS k = 0; WHILE k < 12 THEN { LET b += 1; LET k += 1 }",
+         {"B", "K"}},
+        {"ALIAS b = -2147483640; ALIAS k = 0; WHILE k < 12 THEN { LET b -= 1; LET c := b - 1; "
+         "LET k += 1 }",
+         {"B", "C", "K"}},
+        {"ALIAS t AS STRING; ALIAS k = 0; WHILE k < 5 THEN { LET t += '7'; LET n := t + 1; "
+         "LET k += 1 }",
+         {"T", "N"}},
+        // A result mask, set and cleared between passes.
+        {"ALIAS x = 1; ALIAS k = 0; WHILE k < 4 THEN { IF k == 2 THEN LET _LETMASK := '' "
+         "ELSE LET _LETMASK := '%.2f'; LET x := x / 3 + k; LET w := k * 2; LET k += 1 }",
+         {"X", "W", "K"}},
+        // The pass count of a counted scan, in a procedure of its own scope.
+        {"PROC sc = { (n VAR r) LOCAL ON; ALIAS t = 0; SCAN n EXECUTE { LET t += _JJ % 3 }; "
+         "LET r := t }; ALIAS res = 0; EXECUTE sc(10 VAR :res); LET jj := _JJ",
+         {"RES", "JJ"}},
+        // A division by zero in the middle of a loop.
+        {"ALIAS d = 3; ALIAS k = 0; WHILE k < 5 THEN { LET q := 12 / (d - k); LET k += 1 }",
+         {"Q", "K"}},
+        {"PROC bad = { (n) LOCAL ON; ALIAS k = 0; WHILE k < n THEN { LET q := 10 % (2 - k); "
+         "LET k += 1 } }; EXECUTE bad(4); LET after := 1",
+         {"Q", "K", "AFTER"}},
+        // A failing statement shows its error once either way.
+        {"ALIAS k = 0; WHILE k < 3 THEN { LET k += 1; IF k == 2 THEN ERROR 5001 stop }",
+         {"K"}, 1},
+    };
+    struct Outcome
+    {
+        int result = 0;
+        std::vector<std::string> texts;
+        std::size_t boxes = 0;
+        bool operator==(const Outcome&) const = default;
+    };
+    struct Restore
+    {
+        ~Restore() { interp::KeptForms() = true; }
+    } restore;
+    for (const Differential& c : cases) {
+        SCOPED_TRACE(c.script);
+        Outcome outcomes[2];
+        for (const bool kept : {true, false}) {
+            interp::KeptForms() = kept;
+            host.Reset();
+            testsupport::ModalDriver driver;
+            for (int i = 0; i < c.boxes; ++i)
+                driver.AnswerMessageBox(IDOK);
+            Outcome& outcome = outcomes[kept ? 0 : 1];
+            outcome.result = host.Run(c.script);
+            outcome.boxes = driver.MessageBoxes().size();
+            outcome.texts.push_back(std::to_string(host.SqlCode()));
+            for (const char* name : c.names)
+                outcome.texts.push_back(host.Text(name));
+        }
+        EXPECT_EQ(outcomes[0].result, outcomes[1].result);
+        EXPECT_EQ(outcomes[0].texts, outcomes[1].texts);
+        EXPECT_EQ(outcomes[0].boxes, static_cast<std::size_t>(c.boxes));
+        EXPECT_EQ(outcomes[1].boxes, static_cast<std::size_t>(c.boxes));
+    }
 }
 
 // A function of a loaded library: its arguments without their brackets, its result.
