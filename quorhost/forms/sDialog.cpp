@@ -347,6 +347,44 @@ void sDialog::InsertBox(std::uint32_t options, const QRect& rect, int& lowest, i
     ExtendExtents(rect, lowest, lastBottom, rightmost);
 }
 
+void sDialog::InheritTrigger(int index, std::string& trigger, const std::string& parent)
+{
+    struct Word
+    {
+        const char* name;
+        int part;
+    };
+    // The record texts (update, delete, insert) name all three parts; the others the parts
+    // they have.
+    static constexpr Word RecordWords[] = {{"LET", 0}, {"BEFORE", 1}, {"AFTER", 2}};
+    static constexpr Word InitWords[] = {{"LET", 0}, {"INIT", 2}};
+    static constexpr Word QbeWords[] = {{"QBE", 2}};
+    static constexpr Word EndWords[] = {{"END", 2}};
+    const auto inherit = [&](const auto& words) {
+        for (const Word& word : words) {
+            std::string part;
+            const char* found = sUtil::GetPartOfString(word.part, part, parent.c_str());
+            sUtil::Inherit(word.name, trigger, found);
+        }
+    };
+    switch (index) {
+    case WrkUpdate:
+    case WrkDelete:
+    case WrkInsert:
+        inherit(RecordWords);
+        break;
+    case WrkInit:
+        inherit(InitWords);
+        break;
+    case WrkQbe:
+        inherit(QbeWords);
+        break;
+    default:
+        inherit(EndWords);
+        break;
+    }
+}
+
 int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
                          int& rightmost, std::uint32_t& firstFocus, std::int16_t& links)
 {
@@ -356,9 +394,15 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
     if (document && document->m_title.empty())
         document->m_title = item.m_strTitle;
     for (int i = 0; i < 6; ++i) {
-        const auto text = item.m_texts.find(i + 3);
-        if (m_triggers[static_cast<std::size_t>(i)].empty() && text != item.m_texts.end())
-            m_triggers[static_cast<std::size_t>(i)] = text->second;
+        const auto found = item.m_texts.find(i + 3);
+        const std::string text = found != item.m_texts.end() ? found->second : std::string();
+        std::string& trigger = m_triggers[static_cast<std::size_t>(i)];
+        if (trigger.empty()) {
+            trigger = text;
+            continue;
+        }
+        // A descendant's text names this level's parts; a missing part becomes "!".
+        InheritTrigger(i, trigger, text);
     }
     m_options |= static_cast<std::uint16_t>(item.m_dialogOptions);
     for (const auto& stored : item.m_fields) {

@@ -111,6 +111,10 @@ public:
     // Building.
     int BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
                     int& rightmost, std::uint32_t& firstFocus, std::int16_t& links);
+    // A descendant's trigger text of the index with its words parent.LET, parent.BEFORE,
+    // parent.AFTER (record texts), parent.INIT (the INIT text), parent.QBE and parent.END
+    // replaced by the parent level's parts ("!" for a part it does not have).
+    static void InheritTrigger(int index, std::string& trigger, const std::string& parent);
     // The form of a text description (the designer's dynamic resource); the number of
     // field links made.
     std::int16_t BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
