@@ -6,12 +6,15 @@
 #include "forms/sInputLine.h"
 #include "forms/sLookUp.h"
 
+#include <controls/sButton.h>
 #include <controls/sLabel.h>
+#include <controls/sStatusLine.h>
 #include <controls/sStaticText.h>
 #include <controls/UserMessage.h>
 #include <frame/sUtilMenu.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
+#include <interpreter/sCharToRect.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
@@ -422,20 +425,23 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                 InsertStaticText(text->m_strText, id, static_cast<std::uint32_t>(text->m_textStyle),
                                  rect, lowest, lastBottom, rightmost);
         if (stored->m_flags & RIDlgFieldForm::KindImplant)
-            if (auto* implant = dynamic_cast<const CRIDImplant*>(stored.get());
-                implant && (implant->m_implantKind == RIDImplantForm::ImplantBrowser
-                            || implant->m_implantKind == RIDImplantForm::ImplantDialog)) {
-                // An embedded browser or dialog is opened once the form is built.
-                const bool browser = implant->m_implantKind == RIDImplantForm::ImplantBrowser;
+            if (auto* implant = dynamic_cast<const CRIDImplant*>(stored.get())) {
                 const auto options = static_cast<std::uint32_t>(implant->m_implantOptions);
-                ExtendExtents(rect, lowest, lowest, rightmost);
-                m_embedded.push_back({static_cast<std::int16_t>(implant->m_fieldNumber), rect, id++,
-                                      browser ? 0 : 1, options, implant->m_strField});
-                m_buildFlags |= browser ? BuildBrowser : BuildDialog;
-                if (options & 0x1)
-                    m_buildFlags |= 0x200;
-                if (options & 0x400)
-                    m_buildFlags |= 0x20000;
+                switch (implant->m_implantKind) {
+                case RIDImplantForm::ImplantBrowser:
+                case RIDImplantForm::ImplantDialog:
+                    // An embedded browser or dialog is opened once the form is built.
+                    AddEmbedded(static_cast<std::int16_t>(implant->m_fieldNumber), rect, id,
+                                implant->m_implantKind == RIDImplantForm::ImplantBrowser ? 0 : 1,
+                                options, implant->m_strField, lowest, rightmost);
+                    break;
+                case RIDImplantForm::ImplantButtons:
+                    InsertButtonLine(implant->m_strField.c_str(), implant->m_strField, options,
+                                     rect, id, firstFocus, lowest, rightmost);
+                    break;
+                default:
+                    break;
+                }
             }
         if (stored->m_flags & RIDlgFieldForm::KindTab)
             if (auto* tab = dynamic_cast<const CRIDTab*>(stored.get())) {
@@ -495,69 +501,131 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (heading.empty())
             heading = field->GetFldHeading();
         const std::string caption = ConvertHeading(heading, field->GetNoPointName());
-        if (options & (0x4000 | 0x8000)) {
-            const auto items = input->m_properties.find(2);
-            InsertRadioCheck(*input, rect, options, field, static_cast<std::int16_t>(fieldNo),
-                             caption, items != input->m_properties.end() ? items->second
-                                                                         : std::string(),
-                             id, firstFocus, links);
-            continue;
-        }
-        QRect controlRect = rect;
-        const auto sql = input->m_properties.find(2);
-        QWidget* control = nullptr;
-        if ((options & 0x4) && (options & 0x400)) {
-            // The picture's file table is named by the item's query text (empty: the
-            // pictures' own).
-            control = GetDialogEdit(m_client, controlRect, 15, options, field, fields,
-                                    static_cast<std::int16_t>(fieldNo), caption,
-                                    sql != input->m_properties.end() ? sql->second
-                                                                     : std::string(),
-                                    0, static_cast<std::uint32_t>(input->m_drawColumn));
-        } else if (!(options & 0x4) && (stored->m_flags & RIDlgFieldForm::FlagMemo)) {
-            const auto editor = input->m_properties.find(3);
-            const auto memoOptions = static_cast<std::uint32_t>(input->m_drawColumn);
-            const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
-            if (kind == 8 && (options & 0x40)) {
-                const QFontMetrics metrics(m_client->font());
-                const int dx = metrics.averageCharWidth() / 4;
-                const int dy = metrics.height() / 4;
-                controlRect.adjust(-dx, -dy, dx, dy);
-            }
-            control = GetDialogEdit(m_client, controlRect, kind, options, field, fields,
-                                    static_cast<std::int16_t>(fieldNo), caption,
-                                    editor != input->m_properties.end() ? editor->second
-                                                                        : std::string(),
-                                    static_cast<std::uint32_t>(input->m_link), memoOptions);
-        } else if ((options & sInputLine::OptLookup) && sql != input->m_properties.end()) {
-            controlRect.setBottom(controlRect.bottom() + 1);
-            control = GetLookUpEdit(*input, controlRect, options, field,
-                                    static_cast<std::int16_t>(fieldNo), caption, sql->second);
-        } else {
-            controlRect.setBottom(controlRect.bottom() + 1);
-            control = GetDialogEdit(
-                m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
-                fields, static_cast<std::int16_t>(fieldNo), caption,
-                sql != input->m_properties.end() ? sql->second : std::string());
-        }
-        if (!control)
-            continue;
-        if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input->m_labelRect),
-                                    firstFocus, static_cast<std::int16_t>(fieldNo), field, links,
-                                    (options & sInputLine::OptHidden) != 0, options,
-                                    input->m_strHint,
-                                    static_cast<std::uint16_t>(input->m_labelOptions)))
+        if (BuildInputItem(*input, (stored->m_flags & RIDlgFieldForm::FlagMemo) != 0, rect, options,
+                           field, static_cast<std::int16_t>(fieldNo), caption, 1, id, firstFocus,
+                           links)
+            < 0)
             break;
-        // A line with a history or the button option gets its icon button.
-        if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
-            && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
-            if (options & sInputLine::OptHistory)
-                line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
-                                                                           : std::string());
-            line->CreateButton(m_client, id, sInputLine::IconLookup, false);
-        } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
-            lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
+    }
+    return 1;
+}
+
+void sDialog::AddEmbedded(std::int16_t fieldNo, const QRect& rect, std::uint32_t& id, int kind,
+                          std::uint32_t options, const std::string& name, int& lowest,
+                          int& rightmost)
+{
+    ExtendExtents(rect, lowest, lowest, rightmost);
+    m_embedded.push_back({fieldNo, rect, id++, kind, options, name});
+    if (kind == 0)
+        NoteEmbeddedBrowser(options);
+    else
+        m_buildFlags |= BuildDialog;
+}
+
+void sDialog::NoteEmbeddedBrowser(std::uint32_t options)
+{
+    m_buildFlags |= BuildBrowser;
+    if (options & 0x1)
+        m_buildFlags |= 0x200;
+    if (options & 0x400)
+        m_buildFlags |= 0x20000;
+}
+
+sStatusLine* sDialog::ButtonLine() const
+{
+    return m_buttonLine;
+}
+
+void sDialog::InsertButtonLine(const char* menuName, const std::string& secondName,
+                               std::uint32_t options, const QRect& rect, std::uint32_t& id,
+                               std::uint32_t& firstFocus, int& lowest, int& rightmost)
+{
+    if (!m_buttonLine) {
+        m_buttonLine = new sStatusLine(m_client);
+        m_buttonLine->hide();
+    }
+    m_buttonLine->SetState(options & 0xFF);
+    QRect place = rect;
+    int next = static_cast<int>(id);
+    // Three character rows or more hold the buttons in a column.
+    const int cell = std::max(sCharToRect::m_size.cy, 1);
+    const int column = rect.height() / cell >= 3 ? 1 : 0;
+    const int before = m_buttonLine->GetButtonCount();
+    // The buttons' commands come to the form, which runs their menu items.
+    m_buttonLine->CreateButtons(menuName, m_client, place, next, 0, secondName.c_str(), column, 0,
+                                1, this, this, 0);
+    id = static_cast<std::uint32_t>(next);
+    if (!firstFocus)
+        firstFocus = id;
+    ExtendExtents(rect, lowest, lowest, rightmost);
+    for (int i = before; i < m_buttonLine->GetButtonCount(); ++i)
+        if (sButton* button = m_buttonLine->GetButton(i)) {
+            std::string tip;
+            if (m_buttonLine->GetButtonTip(button, tip) && !tip.empty())
+                button->setToolTip(ui::ToQString(tip));
+            button->show();
         }
+}
+
+int sDialog::BuildInputItem(const CRIDInputLine& input, bool memo, const QRect& rect,
+                            std::uint32_t options, sField* field, std::int16_t fieldNo,
+                            const std::string& caption, int grow, std::uint32_t& id,
+                            std::uint32_t& firstFocus, std::int16_t& links)
+{
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
+    const auto property = [&input](std::int32_t number) {
+        const auto found = input.m_properties.find(number);
+        return found != input.m_properties.end() ? found->second : std::string();
+    };
+    const std::string extra = property(2);
+    if (options & (0x4000 | 0x8000))
+        return InsertRadioCheck(input, rect, options, field, fieldNo, caption, extra, id,
+                                firstFocus, links)
+                   ? 1
+                   : -1;
+    QRect controlRect = rect;
+    QWidget* control = nullptr;
+    if ((options & 0x4) && (options & 0x400)) {
+        // The picture's file table is named by the item's query text (empty: the pictures'
+        // own).
+        control = GetDialogEdit(m_client, controlRect, 15, options, field, fields, fieldNo,
+                                caption, extra, 0, static_cast<std::uint32_t>(input.m_drawColumn));
+    } else if (!(options & 0x4) && memo) {
+        const auto memoOptions = static_cast<std::uint32_t>(input.m_drawColumn);
+        const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
+        if (kind == 8 && (options & 0x40)) {
+            const QFontMetrics metrics(m_client->font());
+            const int dx = metrics.averageCharWidth() / 4;
+            const int dy = metrics.height() / 4;
+            controlRect.adjust(-dx, -dy, dx, dy);
+        }
+        control = GetDialogEdit(m_client, controlRect, kind, options, field, fields, fieldNo,
+                                caption, property(3), static_cast<std::uint32_t>(input.m_link),
+                                memoOptions);
+    } else if ((options & sInputLine::OptLookup) && !extra.empty()) {
+        controlRect.setBottom(controlRect.bottom() + grow);
+        control = GetLookUpEdit(input, controlRect, options, field, fieldNo, caption, extra);
+    } else {
+        controlRect.setBottom(controlRect.bottom() + grow);
+        control = GetDialogEdit(m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1,
+                                options, field, fields, fieldNo, caption, extra);
+    }
+    if (!control)
+        return 0;
+    if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input.m_labelRect),
+                                firstFocus, fieldNo, field, links,
+                                (options & sInputLine::OptHidden) != 0, options, input.m_strHint,
+                                static_cast<std::uint16_t>(input.m_labelOptions)))
+        return -1;
+    // A line with a history or the button option gets its icon button.
+    if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
+        && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
+        if (options & sInputLine::OptHistory)
+            line->SetHistory(caption, extra);
+        line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+    } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
+        lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
     }
     return 1;
 }

@@ -13,6 +13,8 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMenuItemData.h>
 #include <shell/CRuntimeFrame.h>
 #include <shell/sDialogDoc.h>
 
@@ -439,6 +441,12 @@ void sDialog::OnWindowCommand(std::uint32_t command, std::intptr_t)
         OnMove(static_cast<int>(command));
         break;
     default:
+        // A stored menu's item of the form's button line runs as its menu item does.
+        if (command >= FirstMenuCommand && command <= LastMenuCommand) {
+            if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App())
+                app->MenuCommand(command);
+            break;
+        }
         OnEditCommand(command);
         break;
     }

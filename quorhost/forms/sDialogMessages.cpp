@@ -288,7 +288,6 @@ void sDialog::OnActivateView(bool activate, QWidget* activated, QWidget* deactiv
     if (!self || !activate)
         return;
     m_options &= ~ButtonsCurrent;
-    if (CLaunchpadDoc* document = GetDocument())
-        document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     RefrashStatusLine(true, false);
 }

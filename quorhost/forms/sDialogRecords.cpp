@@ -9,6 +9,7 @@
 
 #include <controls/ControlDefinitions.h>
 #include <controls/UserMessage.h>
+#include <controls/sStatusLine.h>
 
 #include <except/CException.h>
 #include <interpreter/sException.h>
@@ -388,6 +389,21 @@ void sDialog::OnUpdateDlgsave()
     if (QPushButton* button = Button(IdInsert))
         button->setEnabled(modified && IsInsertEnable());
     m_options |= ButtonsCurrent;
+    // The form's own button line follows its commands' states.
+    if (sStatusLine* line = ButtonLine())
+        line->OnUpdateCmdUI(this);
+}
+
+void sDialog::ReReadTitle()
+{
+    CLaunchpadDoc* document = GetDocument();
+    if (!document)
+        return;
+    // A form without a title of its own is named by its mode.
+    std::string mode;
+    if (!(m_options & NoOwnButtons) && document->m_title.empty())
+        document->GetDefaultTitle(mode);
+    document->ReReadTitle(nullptr, mode.empty() ? nullptr : mode.c_str(), false);
 }
 
 void sDialog::CloseDialog(int result)
@@ -431,7 +447,7 @@ void sDialog::OnInsert()
     // Kept open: the next record can be typed.
     m_options |= SavedWithoutClosing;
     if (document)
-        document->ReReadTitle(nullptr, nullptr, false);
+        ReReadTitle();
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
@@ -460,7 +476,7 @@ void sDialog::OnUpdateCommand()
         return;
     }
     m_options |= SavedWithoutClosing;
-    document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     OnUpdateDlgsave();
 }
 
@@ -532,7 +548,7 @@ void sDialog::OnDlgsave(bool moveOn)
         return;
     if (!UpdateLinkDialog(true, document))
         return;
-    document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
     m_options |= SavedWithoutClosing;
     if (moveOn) {
@@ -674,7 +690,7 @@ void sDialog::Refresh(std::int32_t hint)
     OnUpdateDlgsave();
     // The title shows the record's values.
     if (!(m_options & NoOwnButtons))
-        document->ReReadTitle(nullptr, nullptr, false);
+        ReReadTitle();
 }
 
 void sDialog::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object)

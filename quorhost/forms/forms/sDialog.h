@@ -33,6 +33,7 @@ class sDialogDoc;
 class sField;
 class sLookUp;
 class sMDISplitter;
+class sStatusLine;
 class sMDIView;
 
 namespace forms {
@@ -119,10 +120,15 @@ public:
     // field links made.
     std::int16_t BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
                                  int& lastBottom, int& rightmost, std::uint32_t& firstFocus);
-    // An "M" line of the text description: a memo field of the record set, its editor chosen
-    // by the control options as a stored memo item's; 1 when its link was made.
-    int BuildMemoLine(const forms::DialogTextItem& item, sFieldsManager* fields,
-                      std::uint32_t& id, std::uint32_t& firstFocus, std::int16_t links);
+    // The control of an input line item (stored, or of a text description's E, M, C or R
+    // line) with its label and link: a radio or check group, a picture, a memo field, a
+    // lookup or an input line with its icon button; the control's rectangle grows by `grow`
+    // pixels at the bottom. 1 made, 0 no control made (the item is skipped), -1 a window
+    // could not be made (the builder stops).
+    int BuildInputItem(const CRIDInputLine& input, bool memo, const QRect& rect,
+                       std::uint32_t options, sField* field, std::int16_t fieldNo,
+                       const std::string& caption, int grow, std::uint32_t& id,
+                       std::uint32_t& firstFocus, std::int16_t& links);
     // The automatic form: one label and input line per field of the record set.
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);
@@ -213,6 +219,19 @@ public:
                                std::uint32_t& firstFocus, std::int16_t fieldNo, sField* field,
                                std::int16_t& links, bool hidden, std::uint32_t options,
                                const std::string& hint, std::uint32_t labelOptions);
+    // An embedded browser (kind 0) or dialog (1) of the form, opened once the form is built.
+    void AddEmbedded(std::int16_t fieldNo, const QRect& rect, std::uint32_t& id, int kind,
+                     std::uint32_t options, const std::string& name, int& lowest,
+                     int& rightmost);
+    // A row (a column when three character rows high) of buttons of the menu, else of the
+    // second name, in the rectangle; the low byte of the options the line's state. The
+    // first focus falls after the buttons when none was set.
+    void InsertButtonLine(const char* menuName, const std::string& secondName,
+                          std::uint32_t options, const QRect& rect, std::uint32_t& id,
+                          std::uint32_t& firstFocus, int& lowest, int& rightmost);
+    sStatusLine* ButtonLine() const;
+    // The build flags of an embedded browser with the options.
+    void NoteEmbeddedBrowser(std::uint32_t options);
     void InsertStaticText(const std::string& text, std::uint32_t& id, std::uint32_t options,
                           QRect rect, int& lowest, int& lastBottom, int& rightmost);
     void InsertBox(std::uint32_t options, const QRect& rect, int& lowest, int& lastBottom,
@@ -433,6 +452,8 @@ private:
     // Field windows editable or read-only for the mode.
     void ApplyEditable();
     void CloseDialog(int result);
+    // The window's title rebuilt from the document's (the mode's name without one).
+    void ReReadTitle();
     // The frame sized to show the whole form.
     void FitFrame();
     // The form's embedded entries opened, then its splitter and tabs made, then the views
@@ -472,6 +493,9 @@ private:
     bool m_linkedTransaction = false;
     bool m_exchanging = false;
     bool m_centre = false;
+    bool m_maximise = false;
+    // The form's buttons of a stored menu (a button line item or an "N" line).
+    QPointer<sStatusLine> m_buttonLine;
     bool m_fitted = false;
     // The form's lookup fields, in the order they were made.
     std::vector<QPointer<sLookUp>> m_lookUps;
