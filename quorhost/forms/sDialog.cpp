@@ -11,6 +11,7 @@
 #include <controls/sStatusLine.h>
 #include <controls/sStaticText.h>
 #include <controls/UserMessage.h>
+#include <frame/CLaunchpadFrameApp.h>
 #include <frame/sUtilMenu.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
@@ -24,6 +25,7 @@
 #include <quillset/CMaximizeCtrl.h>
 #include <quillset/IEditBox.h>
 #include <quorkit/CGroupBoxCtrl.h>
+#include <quorkit/MenuTools.h>
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <shell/CLaunchpadApp.h>
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -734,9 +737,12 @@ void sDialog::OnInitialUpdate()
         m_mode = document->m_action;
         if (const auto* item = dynamic_cast<const CBRDialog*>(document->GetResource())) {
             m_centre = (item->m_placement & 1) != 0;
+            m_maximise = (item->m_placement & 2) != 0;
             m_formRect = RectOf(item->m_rect);
             if (m_strMenuName.empty() || !item->m_strMenu.empty())
                 m_strMenuName = item->m_strMenu;
+            if (m_strStatusText.empty() || !item->m_strStatusLine.empty())
+                m_strStatusText = item->m_strStatusLine;
             // The dialog's own fields, then those of each item up its parent chain.
             for (const CBRItem* level : item->ParentChain())
                 if (const auto* dialogItem = dynamic_cast<const CBRDialog*>(level))
@@ -773,7 +779,8 @@ void sDialog::OnInitialUpdate()
     const QSize size(std::max(m_formRect.width(), rightmost + 110),
                      std::max(m_formRect.height(), lowest + 8));
     m_client->resize(size);
-    Refresh(static_cast<std::int32_t>(m_mode & 0x7E));
+    m_formWidth = size.width();
+    Refresh(static_cast<std::int32_t>(m_mode & 0x7E), false);
     m_lastBottom = lastBottom;
     if ((m_buildFlags & (BuildBrowser | BuildDialog | BuildTabs | BuildSplitter))
         && !(document->m_action & CLaunchpadDoc::ActionClosed)) {
@@ -787,12 +794,68 @@ void sDialog::OnInitialUpdate()
             return;
         }
     }
+    // The form is built and shows its record: the document's events 58 and 2071; 4 from
+    // either gives the window up.
+    if (table && table->valid()) {
+        QPointer<sDialog> self(this);
+        for (const int event : {58, 2071}) {
+            const int answer =
+                document->DoResourceProcedure(event, -1, std::to_string(m_mode).c_str());
+            if (!self)
+                return;
+            if (answer == 4) {
+                document->SetBitAction(CLaunchpadDoc::ActionClosed);
+                SetEmbeddedOptions(FormBuilt);
+                return;
+            }
+        }
+    }
+    if (document->m_showOptions & CLaunchpadDoc::StaysHidden)
+        MakeDesktopDialog();
     MoveButton();
     FitFrame();
+    PlaceFrame();
     SetEmbeddedOptions(FormBuilt);
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
+}
+
+void sDialog::MakeDesktopDialog()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!frame || !app)
+        return;
+    // The application's desktop: a window without a caption or frame edges, never centred
+    // and never taking the focus by itself; a new one takes the place of the one before.
+    frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
+    if (QWidget* previous = app->GetDescTopDialog(); previous && previous != frame)
+        QMetaObject::invokeMethod(previous, &QWidget::close, Qt::QueuedConnection);
+    app->SetDescTopDialog(frame);
+    m_centre = false;
+    m_firstFocus = 0;
+}
+
+void sDialog::PlaceFrame()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    CLaunchpadDoc* document = GetDocument();
+    // An embedded form, and a page or pane of another, keeps the place it is given.
+    if (!frame || !document || document->IsEmbedded() || (GetEmbeddedOptions() & 0x10000000)
+        || (m_buildFlags & BuildDialogPage))
+        return;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    m_maximise = m_maximise || (app && app->IsTerminalMode());
+    if (m_centre && !m_maximise)
+        if (QMdiArea* area = frame->mdiArea()) {
+            const QSize room = area->viewport()->size();
+            frame->move(std::max(0, (room.width() - frame->width()) / 2),
+                        std::max(0, (room.height() - frame->height()) / 2));
+        }
+    // A window is maximised once shown; a placement saved with the form's options, which
+    // its template restores as it shows it, is kept.
+    m_placed = frame->geometry();
 }
 
 void sDialog::SaveOptions(void* options)
@@ -845,7 +908,21 @@ void sDialog::showEvent(QShowEvent* event)
     if (m_fitted)
         return;
     m_fitted = true;
-    QTimer::singleShot(0, this, [this] { FitFrame(); });
+    QTimer::singleShot(0, this, [this] {
+        if (CMDIChildWnd* frame = GetParentFrame();
+            frame && m_maximise && !frame->isMaximized() && frame->geometry() == m_placed) {
+            // The frame maximised fills the window area (a zoom, the normal place kept).
+            frame->showMaximized();
+            m_placed = QRect();
+        }
+        FitFrame();
+        // The pointer goes onto the default button of a form shown in its own window.
+        CLaunchpadDoc* document = GetDocument();
+        QPushButton* button = m_defaultButton ? Button(m_defaultButton) : nullptr;
+        if (button && button->isVisible() && document && !document->IsEmbedded()
+            && !(GetEmbeddedOptions() & 0x30000000))
+            SetMousePos(button);
+    });
 }
 
 void sDialog::resizeEvent(QResizeEvent* event)
@@ -865,8 +942,9 @@ void sDialog::resizeEvent(QResizeEvent* event)
 
 void sDialog::MoveButton()
 {
-    const int width = std::max(m_client->width(), viewport()->width());
-    if (width > m_client->width())
+    // The form reaches the view's right edge, never narrower than it was built.
+    const int width = std::max(m_formWidth, viewport()->width());
+    if (width != m_client->width())
         m_client->resize(width, m_client->height());
     if (m_mode & 0x20 || m_options & 0x10) {
         QPushButton* cancel = Button(IdCancel);

@@ -648,12 +648,23 @@ bool sDialog::SetDefaultButton()
     return true;
 }
 
-void sDialog::Refresh(std::int32_t hint)
+void sDialog::Refresh(std::int32_t hint, bool events)
 {
     m_mode &= ~0x8000u;
     CLaunchpadDoc* document = GetDocument();
     sTable* table = GetRecordset();
     if (!document)
+        return;
+    // The document's events of a new mode: 57 before the fields are set up, 2071 once the
+    // old record is copied; 4 from either cancels the refresh.
+    events = events && !((document->m_action | static_cast<std::uint32_t>(hint)) & 0x40);
+    QPointer<sDialog> self(this);
+    if (events && document->DoResourceProcedure(57, -1, std::to_string(m_mode).c_str()) == 4) {
+        if (self)
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
+    if (!self)
         return;
     ClrEmbeddedOptions(FormBuilt);
     if (!SetDefaultButton())
@@ -661,7 +672,20 @@ void sDialog::Refresh(std::int32_t hint)
     const std::uint32_t mode = m_mode;
     if (mode & (0x02 | 0x04 | 0x40))
         CopyOldRecord();
+    if (events) {
+        // The mode is 0 while the event runs and the windows load.
+        m_mode = 0;
+        const int answer = document->DoResourceProcedure(2071, -1, std::to_string(mode).c_str());
+        if (!self)
+            return;
+        if (answer == 4) {
+            m_mode = mode;
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+    }
     UpdateData(false);
+    m_mode = mode;
     if (table && !SharesRecord(document))
         table->WriteRecord().ClearMarks();
     document->SetModifiedFlag(false);
@@ -672,8 +696,6 @@ void sDialog::Refresh(std::int32_t hint)
                 field && field->GetModify())
                 document->SetModifiedFlag(true);
     SetEmbeddedOptions(FormBuilt);
-    (void)hint;
-    QPointer<sDialog> self(this);
     const int tab = DoTabSQL(-1);
     if (!self || tab == -2 || tab == -4)
         return;

@@ -188,6 +188,34 @@ bool sDialogDoc::CanCloseFrame(CMDIChildWnd* frame)
 {
     if (m_closeDecided)
         return true;
+    const bool wasModified = IsModified();
+    QPointer<CMDIChildWnd> held(frame);
+    QPointer<sDialogDoc> self(this);
+    if (!DecideClose(frame) || !self)
+        return false;
+    // The document's event 4 is asked before the dialog leaves its record: -2 keeps the
+    // window open as it was.
+    if (!held || !IsOpen() || IsEmbedded() || IsBuilding() || (m_action & ActionClosed))
+        return true;
+    const int answer = DoResourceProcedure(4, -1, std::to_string(m_action).c_str());
+    if (!self)
+        return true;
+    m_leaveAsked = true;
+    if (answer != -2)
+        return true;
+    m_closeDecided = 0;
+    SetModifiedFlag(wasModified);
+    if (held && held->isHidden()) {
+        if (CRuntimeFrame* runtime = CRuntimeFrame::Of(held))
+            runtime->ShowFrame(true);
+        else
+            held->show();
+    }
+    return false;
+}
+
+bool sDialogDoc::DecideClose(CMDIChildWnd* frame)
+{
     const auto decide = [this](bool discard) {
         if (discard)
             SetModifiedFlag(false);

@@ -312,8 +312,9 @@ public:
     bool SetDefaultButton();
     void MoveButton();
 
-    // The refresh of the windows for a new mode.
-    void Refresh(std::int32_t hint);
+    // The refresh of the windows for a new mode, with the document's events 57 and 2071
+    // unless `events` is clear (the start-up runs its own) or the hint has 0x40.
+    void Refresh(std::int32_t hint, bool events = true);
 
     // The fields as the enable, disable and redraw statements drive them.
     bool MayUseFunction(int function) override;
@@ -456,6 +457,10 @@ private:
     void ReReadTitle();
     // The frame sized to show the whole form.
     void FitFrame();
+    // The frame centred in the window area or maximised as the form was stored.
+    void PlaceFrame();
+    // The form as the application's desktop dialog (a form only shown, kept hidden).
+    void MakeDesktopDialog();
     // The form's embedded entries opened, then its splitter and tabs made, then the views
     // laid out (a "{...}" text of a calculated column arranges them); false when one could
     // not be opened (the document is busy then).
@@ -494,6 +499,10 @@ private:
     bool m_exchanging = false;
     bool m_centre = false;
     bool m_maximise = false;
+    // Where the frame stood once placed, before it was shown.
+    QRect m_placed;
+    // The width the form was built at.
+    int m_formWidth = 0;
     // The form's buttons of a stored menu (a button line item or an "N" line).
     QPointer<sStatusLine> m_buttonLine;
     bool m_fitted = false;
