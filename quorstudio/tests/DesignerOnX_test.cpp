@@ -7,15 +7,10 @@
 // code each time read from outside; a dialog's item dragged on its form, the status panes
 // following it, the move undone and done again from the main menu, undone by the canvas's
 // keys.
-#include "DemoStart.h"
-#include "TestDataSources.h"
-#include "XSession.h"
+#include "DesignerOnX.h"
 
-#include <testing/TestDatabase.h>
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +18,7 @@
 
 namespace {
 
-using namespace xsession;
+using namespace designerx;
 
 // Whether the stored greeting procedure holds the text, read outside the designer.
 bool HelloHolds(std::string text)
@@ -33,37 +28,6 @@ bool HelloHolds(std::string text)
     return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'DEMO_HELLO' "
                              "AND position(convert_to('" + text + "', 'UTF8') IN objectdata) > 0")
            == "1";
-}
-
-// The visible windows of the programs the designer started (the runtime).
-QStringList StartedWindows(XSession& x)
-{
-    QProcess children;
-    children.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("pid="),
-                                           QStringLiteral("--ppid"), x.host});
-    children.waitForFinished(10000);
-    QStringList windows;
-    for (const QString& pid :
-         QString::fromLocal8Bit(children.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        windows += x.X({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), pid.trimmed()})
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return windows;
-}
-
-// A window of the started programs other than those given, waited for.
-QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::seconds limit)
-{
-    QString found;
-    WaitUntil(
-        [&] {
-            for (const QString& window : StartedWindows(x))
-                if (!known.contains(window))
-                    found = window;
-            return !found.isEmpty();
-        },
-        limit);
-    return found;
 }
 
 // The demo's Z procedure without its code, set from outside; "1" when it was there.
@@ -78,72 +42,6 @@ std::string WordsCompiled()
 {
     return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE id_objecttype = 12 AND "
                              "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
-}
-
-// From a list of the object manager that has the focus: the name's first letter opens the
-// search, the rest is typed, "Найти" finds it and Escape closes the search; Enter opens the
-// object, its lock seen from a second connection. Empty when so, else what went wrong.
-std::string FindAndOpen(XSession& x, const QString& main, const std::string& name,
-                        const char* searchGrab, const char* foundGrab)
-{
-    x.Type(main, QString::fromLatin1(name.substr(0, 1)));
-    const QString search = x.NewWindow({main}, 30s);
-    if (search.isEmpty())
-        return "a letter in the list opened no search";
-    x.Settled();
-    x.Type(search, QString::fromLatin1(name.substr(1)));
-    if (searchGrab)
-        x.Grab(searchGrab);
-    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    if (!x.Gone(search, 30s))
-        return "the search stayed";
-    x.Grab(foundGrab);
-    x.Keys(main, {QStringLiteral("Return")});
-    if (!WaitUntil(
-            [&] {
-                return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = '"
-                                         + name + "'") == "1";
-            },
-            60s))
-        return "Enter opened no editor of " + name;
-    return {};
-}
-
-std::string LoggedNotes(const std::string& note)
-{
-    return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
-}
-
-// The designer on the demo's repository, its main window at the screen's top left filling
-// the screen; empty when so, else what went wrong.
-std::string StartDesignerOnDemo(XSession& x, QTemporaryDir& passwords, QString& main)
-{
-    std::string message;
-    if (!demotest::MakeDemo(message))
-        return message;
-    demotest::WriteDataSource();
-    testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
-    const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
-    // The Latin layout: the names typed are Latin, the menu's letters are remapped keys.
-    if (!x.Start(QUOR_STUDIO_PROGRAM, {}, passwordFile, QStringLiteral("us")))
-        return "the designer did not start\n" + x.output.toStdString();
-    main = x.NewWindow({}, 90s);
-    if (main.isEmpty())
-        return "no main window\n" + x.output.toStdString();
-    x.Settled();
-    const bool placed = WaitUntil(
-        [&] {
-            x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main, QStringLiteral("0"),
-                 QStringLiteral("0")});
-            x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
-            x.Settled();
-            return x.X({QStringLiteral("getwindowgeometry"), main}).contains(
-                QStringLiteral("1024x768"));
-        },
-        60s);
-    return placed ? std::string()
-                  : "the main window kept its size: "
-                        + x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
 }
 
 // The smallest rectangle of `within` that holds every pixel the two screens differ in.
@@ -166,16 +64,13 @@ class DesignerOnX : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-                GTEST_SKIP() << program
-                             << " is missing; tools/setup installs xvfb, xauth and xdotool";
-        const std::string started = StartDesignerOnDemo(x, passwords, main);
+        if (const char* missing = MissingXProgram())
+            GTEST_SKIP() << missing << " is missing; tools/setup installs xvfb, xauth and xdotool";
+        const std::string started = StartOnDemo(x, main);
         ASSERT_TRUE(started.empty()) << started;
     }
 
     XSession x;
-    QTemporaryDir passwords;
     QString main;
 };
 
