@@ -13,6 +13,7 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <odbc/Savepoint.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMenuItemData.h>
 #include <shell/CRuntimeFrame.h>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -109,11 +111,19 @@ void sDialog::UndoLinkedSave(CException& error,
 void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, bool letAgain,
                          const LinkedStep& step)
 {
+    sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+    // Inside a transaction of the caller's (a script's) a failed save takes back what it
+    // wrote, or where it cannot the transaction is lost and its commit fails and says so:
+    // the records of the dialogs written before the failing one never land with it.
+    std::optional<odbc::Savepoint> held;
     for (const std::uint32_t phase : LinkedPhases) {
         // The fields' own stores, the before parts, the writes and the after parts of every
         // dialog share one transaction.
-        if (phase == PhaseCollect)
+        if (phase == PhaseCollect) {
             m_linkedTransaction = BeginOwnTransaction();
+            if (!m_linkedTransaction && connection && connection->IsTransactionPending())
+                held.emplace(*connection);
+        }
         const std::uint32_t bits = phase == PhaseWrite && letAgain ? phase | PhaseLetOnly : phase;
         for (const QPointer<CLaunchpadDoc>& linked : documents) {
             sDialog* dialog = DialogOf(linked);
@@ -124,7 +134,8 @@ void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, 
                                             linked ? linked->GetTitle().c_str() : "");
         }
     }
-    sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+    if (held)
+        held->Release();
     if (m_linkedTransaction && connection && connection->IsTransactionPending())
         connection->CommitTrans();
     m_linkedTransaction = false;
