@@ -17,6 +17,7 @@
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMenuItemData.h>
 #include <shell/CRuntimeFrame.h>
+#include <shell/ViewProtocol.h>
 #include <shell/sDialogDoc.h>
 
 #include <QApplication>
@@ -264,6 +265,59 @@ void sDialog::OnOK()
     CloseDialog(result);
 }
 
+int sDialog::MoveParentRow(int command)
+{
+    sDialogDoc* dialog = GetDialogDoc();
+    CLaunchpadDoc* parent = dialog ? dialog->GetWindowDoc() : nullptr;
+    if (!parent || !parent->IsOpen())
+        return -1;
+    sFormView* browser = parent->GetActiveView();
+    if (!browser)
+        return -1;
+    QPointer<sDialog> self(this);
+    if (browser->OnUserMsg(VC_MOVE_ROW, ViewArg::OfNumber(command)) != VC_MOVE_ROW) {
+        if (!self)
+            return 0;
+        switch (command) {
+        case MoveFirst:
+            m_options = (m_options | AtFirst | NoPrevious) & ~(AtLast | NoNext);
+            break;
+        case MoveLast:
+            m_options = (m_options | AtLast | NoNext) & ~(AtFirst | NoPrevious);
+            break;
+        case MoveNext:
+            m_options |= NoNext;
+            break;
+        case MovePrevious:
+            m_options |= NoPrevious;
+            break;
+        default:
+            m_options |= Limits;
+            CloseDialog(IdClose);
+            return 0;
+        }
+        sTable* table = GetRecordset();
+        return table && table->IsOnRow() ? 1 : 0;
+    }
+    if (!self)
+        return 0;
+    m_options &= ~Limits;
+    std::string where;
+    parent->BuildWhereForDialog(nullptr, &where, GetRecordset());
+    if (!self)
+        return 0;
+    const bool read = dialog->ReQuest(where, m_mode) != 0;
+    if (!self)
+        return 0;
+    sTable* table = GetRecordset();
+    if (!read || !table || !table->IsOnRow()) {
+        m_options |= Limits;
+        CloseDialog(IdClose);
+        return 0;
+    }
+    return 1;
+}
+
 int sDialog::OnMove(int command)
 {
     CLaunchpadDoc* document = GetDocument();
@@ -301,6 +355,10 @@ int sDialog::OnMove(int command)
         }
         return 0;
     }
+    // A dialog showing a row of a browser moves the browser's current row and shows the
+    // row it moved to; where the browser cannot move, the dialog stays on its row.
+    if (const int moved = MoveParentRow(command); moved >= 0)
+        return moved;
     try {
         switch (command) {
         case MoveFirst:

@@ -831,3 +831,47 @@ TEST_F(DemoWindows, TheCustomersPrintToPdfWithTheirTitleAndNames)
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     testsupport::PdfFirstPage(file.toStdString(), QUOR_TEST_PICTURES "/demo-customers-print");
 }
+
+// PageDown and PageUp in the card walk the customers' browser: the browser's current row
+// moves and the card shows its customer; at the browser's last row the card stays.
+TEST_F(DemoWindows, PageKeysInTheCardMoveTheBrowsersRowAndTheCardFollows)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    const int rows = view->Grid()->GetItemCount();
+    ASSERT_GE(rows, 3);
+    sDialog* card = OpenCard(*view, Cell(*view, 0, 1));
+    ASSERT_NE(card, nullptr);
+    const auto page = [&](Qt::Key key) {
+        sInputLine* name = Line(*card, 1);
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, key);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    struct Step
+    {
+        Qt::Key key;
+        int row;
+    };
+    for (const Step& step : {Step{Qt::Key_PageDown, 1}, Step{Qt::Key_PageDown, 2},
+                             Step{Qt::Key_PageUp, 1}}) {
+        SCOPED_TRACE(step.row);
+        page(step.key);
+        EXPECT_EQ(view->Grid()->GetCurrentRow(), step.row);
+        ASSERT_NE(Line(*card, 1), nullptr);
+        EXPECT_EQ(ui::FromQString(Line(*card, 1)->text()), Cell(*view, step.row, 1));
+    }
+    // From the last row PageDown leaves the browser and the card where they are.
+    view->Grid()->SetCurrentRow(rows - 1);
+    view->Grid()->drawCurrentNum(rows - 1);
+    page(Qt::Key_PageUp);
+    page(Qt::Key_PageDown);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), rows - 1);
+    page(Qt::Key_PageDown);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), rows - 1);
+    ASSERT_NE(Line(*card, 1), nullptr);
+    EXPECT_EQ(ui::FromQString(Line(*card, 1)->text()), Cell(*view, rows - 1, 1));
+    EXPECT_TRUE(card->GetParentFrame()->isVisible());
+}

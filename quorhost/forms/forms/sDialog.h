@@ -301,6 +301,10 @@ public:
     void OnButtonPermissions();
     // Navigation over the record set: 1 moved, 0 stayed or closed.
     virtual int OnMove(int command);
+    // The record command passed to the browser the dialog shows a row of: 1 when the
+    // dialog shows a row (the one the browser moved to, or its own where the browser is at
+    // its end), 0 when it closed, -1 without such a browser.
+    int MoveParentRow(int command);
     // The room the command buttons take: with `okSpace` the height of an OK dialog's row,
     // else the width of the button column where it reaches below `yLimit`.
     int OnGetDlgSpace(bool okSpace, int yLimit) const;
