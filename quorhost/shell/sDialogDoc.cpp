@@ -176,8 +176,12 @@ int sDialogDoc::ShowWindowFrame(bool hide, bool update)
         return 0;
     }
     browser->ShowFrame(hide, update);
+    // Kept for reuse: an empty record set until the next row comes, so nothing but its
+    // browser shows the hidden form again (its tab would bring back a form without a row,
+    // which can neither calculate nor save).
+    if (CLaunchpadApp* app = CLaunchpadApp::App(); app && hide)
+        app->RemoveDocumentTab(this);
     if (sTable* table = GetsTable()) {
-        // Kept for reuse: an empty record set until the next row comes.
         table->m_strFilter = "1=0";
         table->ReQuest(true, false);
     }
