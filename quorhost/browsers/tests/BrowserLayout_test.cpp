@@ -61,10 +61,11 @@ TEST(BrowserLayout, LegacyHeaderIsInCharacterCells)
     browsers::ApplyBrowserLayout(ParseBrowserLayout("(0,0,20,60,0x13),0x1,0x2;"), centred);
     sCharToRect::m_float_size = saved;
     sCharToRect::m_size = savedCell;
-    // Cells of 8 x 16: x 2 and y 3 cells, 20 lines; right is left plus the fourth value; a
-    // column above 1 places the window one cell up and left of it, placement as it was.
+    // Cells of 8 x 16: x 2 and y 3 cells, 20 lines; a column above 1 places the window one
+    // cell up and left of it, placement as it was; right is left plus the fourth value, the
+    // width in cells, which the move keeps.
     EXPECT_EQ(item.m_placement, 0);
-    EXPECT_EQ(item.m_rect, (archive::Rect{16 - 8, 48 - 16, 76, 48 + 319}));
+    EXPECT_EQ(item.m_rect, (archive::Rect{16 - 8, 48 - 16, 16 - 8 + 60, 48 + 319}));
     EXPECT_EQ(centred.m_placement, 5);
 }
 
