@@ -171,11 +171,15 @@ void ApplyBrowserLayout(const BrowserLayout& layout, CBRBrowser& item)
     if (layout.legacy) {
         const auto x = static_cast<std::uint8_t>(layout.tuple[0]);
         const auto y = static_cast<std::uint8_t>(layout.tuple[1]);
-        item.SetSizeMode(x, y);
         CRect rect;
         rect.right = layout.tuple[3];
         sCharToPointSize(x, y, static_cast<std::uint8_t>(layout.tuple[2])).RectLimit(rect, 0);
         item.m_rect = {rect.left, rect.top, rect.right, rect.bottom};
+        // The character column and row say where the window goes. The right edge counts the
+        // width's character cells from the left one, so a left edge moved keeps that width.
+        const std::int32_t left = item.m_rect.left;
+        item.SetSizeMode(x, y);
+        item.m_rect.right -= left - item.m_rect.left;
     } else {
         item.m_rect = {0, 0, layout.tuple[2], layout.tuple[3]};
         item.m_placement = 5;

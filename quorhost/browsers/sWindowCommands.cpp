@@ -533,6 +533,43 @@ long NumberOf(const ViewArg& argument, long fallback)
 
 }
 
+bool sWindow::MoveCurrentRow(std::intptr_t command)
+{
+    // The record commands: first, last, next, previous.
+    enum : std::intptr_t { First = 59648, Last = 59649, Next = 59650, Previous = 59651 };
+    const int row = m_grid->GetCurrentRow();
+    int target = row;
+    switch (command) {
+    case First:
+        if (!m_grid->OnFirst())
+            return false;
+        target = 0;
+        break;
+    case Last:
+        if (!m_grid->OnLast())
+            return false;
+        target = m_grid->GetItemCount() - 1;
+        break;
+    case Next:
+        // The row after the grid's last comes with the next block.
+        if (row + 1 >= m_grid->GetItemCount())
+            m_grid->OnNext();
+        target = m_grid->GetCurrentRow() + 1;
+        break;
+    case Previous:
+        target = row - 1;
+        break;
+    default:
+        return false;
+    }
+    if (target < 0 || target >= m_grid->GetItemCount()
+        || (target == row && (command == Next || command == Previous)))
+        return false;
+    m_grid->SetCurrentRow(target);
+    m_grid->drawCurrentNum(target);
+    return true;
+}
+
 std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
 {
     if (!m_grid)
@@ -576,6 +613,8 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
                                      : BuildWhere(key->browser, statement, 1);
         return code;
     }
+    case VC_MOVE_ROW:
+        return kind == ViewArg::Number && MoveCurrentRow(argument.GetNumber()) ? code : 0;
     case VC_DIALOG_WHERE: {
         auto* where = argument.GetQuery<ViewDialogWhere>();
         if (!where || !where->text)

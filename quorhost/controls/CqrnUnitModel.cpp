@@ -492,6 +492,9 @@ void CqrnUnitModel::DynamicChar(char character)
     if (HasSelection()) {
         int start = m_selStart;
         int end = m_selEnd;
+        // A selection from the sign takes the sign with it: what is typed replaces the
+        // whole negative number, as it replaces a positive one.
+        const bool signSelected = m_negative && start == 0 && end > 0;
         if (IsLiteralAt(start)) {
             const int next = NextEditPos(start);
             start = next >= 0 ? next : Length();
@@ -501,11 +504,18 @@ void CqrnUnitModel::DynamicChar(char character)
             end = next >= 0 ? next : Length();
         }
         DeleteRange(end, start);
-        const std::string value = GetMaskedText(true);
+        std::string value = GetMaskedText(true);
         CompiledMask mask = m_mask;
         if (start < end && start < static_cast<int>(mask.size()))
             mask.erase(mask.begin() + start,
                        mask.begin() + std::min(end, static_cast<int>(mask.size())));
+        if (signSelected && !mask.empty()) {
+            mask.erase(mask.begin());
+            if (!value.empty() && value.front() == '-')
+                value.erase(value.begin());
+            m_negative = false;
+            start = std::max(start - 1, 0);
+        }
         SetCompiledMask(std::move(mask));
         CqrnMaskModel::SetMaskedText(value, 0, false, true, false);
         SetCaret(start);

@@ -169,6 +169,8 @@ int sStatusLine::CreateButtons(const char* menuName, QWidget* parent, QRect& rec
         height = std::max<int>(columnHeight / items, sCharToRect::m_size.cy);
         if (columnHeight > 0)
             height = std::min(height, columnHeight);
+        // Every button of the column shares its height, the first one too.
+        rect.setHeight(height);
     }
     return CreateButton(menu, parent, rect, nextId, stylePair, column, gap, height, menuTarget)
                ? 1

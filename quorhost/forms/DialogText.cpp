@@ -126,6 +126,11 @@ std::vector<std::string> SplitDialogText(const std::string& text, char separator
     return Split(text, separator);
 }
 
+std::string TextAfterParts(const std::string& text, std::size_t count)
+{
+    return After(text, count);
+}
+
 DialogTextModel ParseDialogText(std::string_view text)
 {
     DialogTextModel model;
@@ -174,12 +179,12 @@ DialogTextModel ParseDialogText(std::string_view text)
                 continue;
             }
             const unsigned char first = static_cast<unsigned char>(parts[0].empty() ? 0 : parts[0][0]);
-            if (!std::isalpha(first))
-                continue;
             DialogTextItem item;
             item.letter = static_cast<char>(std::toupper(first));
-            if (!std::strchr("ABCDEMNORSTX", item.letter))
+            if (!std::isalpha(first) || !std::strchr("ABCDEMNORSTX", item.letter)) {
+                model.unknown.push_back(statement);
                 continue;
+            }
             std::string rect = parts.size() > 1 ? parts[1] : std::string();
             GetRectAndOptions(rect, item.rect, 80, 15, true);
             item.text = parts.size() > 2 ? WithoutQuotes(parts[2]) : std::string();

@@ -6,12 +6,16 @@
 #include "forms/sInputLine.h"
 #include "forms/sLookUp.h"
 
+#include <controls/sButton.h>
 #include <controls/sLabel.h>
+#include <controls/sStatusLine.h>
 #include <controls/sStaticText.h>
 #include <controls/UserMessage.h>
+#include <frame/CLaunchpadFrameApp.h>
 #include <frame/sUtilMenu.h>
 #include <interpreter/Collection_Alias.h>
 #include <interpreter/aAlias.h>
+#include <interpreter/sCharToRect.h>
 #include <interpreter/sField.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sRuntimeHost.h>
@@ -21,6 +25,7 @@
 #include <quillset/CMaximizeCtrl.h>
 #include <quillset/IEditBox.h>
 #include <quorkit/CGroupBoxCtrl.h>
+#include <quorkit/MenuTools.h>
 #include <shell/CBRItem.h>
 #include <stockroom/RIDlgFieldForm.h>
 #include <shell/CLaunchpadApp.h>
@@ -34,6 +39,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLayout>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -347,6 +353,44 @@ void sDialog::InsertBox(std::uint32_t options, const QRect& rect, int& lowest, i
     ExtendExtents(rect, lowest, lastBottom, rightmost);
 }
 
+void sDialog::InheritTrigger(int index, std::string& trigger, const std::string& parent)
+{
+    struct Word
+    {
+        const char* name;
+        int part;
+    };
+    // The record texts (update, delete, insert) name all three parts; the others the parts
+    // they have.
+    static constexpr Word RecordWords[] = {{"LET", 0}, {"BEFORE", 1}, {"AFTER", 2}};
+    static constexpr Word InitWords[] = {{"LET", 0}, {"INIT", 2}};
+    static constexpr Word QbeWords[] = {{"QBE", 2}};
+    static constexpr Word EndWords[] = {{"END", 2}};
+    const auto inherit = [&](const auto& words) {
+        for (const Word& word : words) {
+            std::string part;
+            const char* found = sUtil::GetPartOfString(word.part, part, parent.c_str());
+            sUtil::Inherit(word.name, trigger, found);
+        }
+    };
+    switch (index) {
+    case WrkUpdate:
+    case WrkDelete:
+    case WrkInsert:
+        inherit(RecordWords);
+        break;
+    case WrkInit:
+        inherit(InitWords);
+        break;
+    case WrkQbe:
+        inherit(QbeWords);
+        break;
+    default:
+        inherit(EndWords);
+        break;
+    }
+}
+
 int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
                          int& rightmost, std::uint32_t& firstFocus, std::int16_t& links)
 {
@@ -356,9 +400,15 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
     if (document && document->m_title.empty())
         document->m_title = item.m_strTitle;
     for (int i = 0; i < 6; ++i) {
-        const auto text = item.m_texts.find(i + 3);
-        if (m_triggers[static_cast<std::size_t>(i)].empty() && text != item.m_texts.end())
-            m_triggers[static_cast<std::size_t>(i)] = text->second;
+        const auto found = item.m_texts.find(i + 3);
+        const std::string text = found != item.m_texts.end() ? found->second : std::string();
+        std::string& trigger = m_triggers[static_cast<std::size_t>(i)];
+        if (trigger.empty()) {
+            trigger = text;
+            continue;
+        }
+        // A descendant's text names this level's parts; a missing part becomes "!".
+        InheritTrigger(i, trigger, text);
     }
     m_options |= static_cast<std::uint16_t>(item.m_dialogOptions);
     for (const auto& stored : item.m_fields) {
@@ -378,20 +428,23 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
                 InsertStaticText(text->m_strText, id, static_cast<std::uint32_t>(text->m_textStyle),
                                  rect, lowest, lastBottom, rightmost);
         if (stored->m_flags & RIDlgFieldForm::KindImplant)
-            if (auto* implant = dynamic_cast<const CRIDImplant*>(stored.get());
-                implant && (implant->m_implantKind == RIDImplantForm::ImplantBrowser
-                            || implant->m_implantKind == RIDImplantForm::ImplantDialog)) {
-                // An embedded browser or dialog is opened once the form is built.
-                const bool browser = implant->m_implantKind == RIDImplantForm::ImplantBrowser;
+            if (auto* implant = dynamic_cast<const CRIDImplant*>(stored.get())) {
                 const auto options = static_cast<std::uint32_t>(implant->m_implantOptions);
-                ExtendExtents(rect, lowest, lowest, rightmost);
-                m_embedded.push_back({static_cast<std::int16_t>(implant->m_fieldNumber), rect, id++,
-                                      browser ? 0 : 1, options, implant->m_strField});
-                m_buildFlags |= browser ? BuildBrowser : BuildDialog;
-                if (options & 0x1)
-                    m_buildFlags |= 0x200;
-                if (options & 0x400)
-                    m_buildFlags |= 0x20000;
+                switch (implant->m_implantKind) {
+                case RIDImplantForm::ImplantBrowser:
+                case RIDImplantForm::ImplantDialog:
+                    // An embedded browser or dialog is opened once the form is built.
+                    AddEmbedded(static_cast<std::int16_t>(implant->m_fieldNumber), rect, id,
+                                implant->m_implantKind == RIDImplantForm::ImplantBrowser ? 0 : 1,
+                                options, implant->m_strField, lowest, rightmost);
+                    break;
+                case RIDImplantForm::ImplantButtons:
+                    InsertButtonLine(implant->m_strField.c_str(), implant->m_strField, options,
+                                     rect, id, firstFocus, lowest, rightmost);
+                    break;
+                default:
+                    break;
+                }
             }
         if (stored->m_flags & RIDlgFieldForm::KindTab)
             if (auto* tab = dynamic_cast<const CRIDTab*>(stored.get())) {
@@ -451,69 +504,131 @@ int sDialog::BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, 
         if (heading.empty())
             heading = field->GetFldHeading();
         const std::string caption = ConvertHeading(heading, field->GetNoPointName());
-        if (options & (0x4000 | 0x8000)) {
-            const auto items = input->m_properties.find(2);
-            InsertRadioCheck(*input, rect, options, field, static_cast<std::int16_t>(fieldNo),
-                             caption, items != input->m_properties.end() ? items->second
-                                                                         : std::string(),
-                             id, firstFocus, links);
-            continue;
-        }
-        QRect controlRect = rect;
-        const auto sql = input->m_properties.find(2);
-        QWidget* control = nullptr;
-        if ((options & 0x4) && (options & 0x400)) {
-            // The picture's file table is named by the item's query text (empty: the
-            // pictures' own).
-            control = GetDialogEdit(m_client, controlRect, 15, options, field, fields,
-                                    static_cast<std::int16_t>(fieldNo), caption,
-                                    sql != input->m_properties.end() ? sql->second
-                                                                     : std::string(),
-                                    0, static_cast<std::uint32_t>(input->m_drawColumn));
-        } else if (!(options & 0x4) && (stored->m_flags & RIDlgFieldForm::FlagMemo)) {
-            const auto editor = input->m_properties.find(3);
-            const auto memoOptions = static_cast<std::uint32_t>(input->m_drawColumn);
-            const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
-            if (kind == 8 && (options & 0x40)) {
-                const QFontMetrics metrics(m_client->font());
-                const int dx = metrics.averageCharWidth() / 4;
-                const int dy = metrics.height() / 4;
-                controlRect.adjust(-dx, -dy, dx, dy);
-            }
-            control = GetDialogEdit(m_client, controlRect, kind, options, field, fields,
-                                    static_cast<std::int16_t>(fieldNo), caption,
-                                    editor != input->m_properties.end() ? editor->second
-                                                                        : std::string(),
-                                    static_cast<std::uint32_t>(input->m_link), memoOptions);
-        } else if ((options & sInputLine::OptLookup) && sql != input->m_properties.end()) {
-            controlRect.setBottom(controlRect.bottom() + 1);
-            control = GetLookUpEdit(*input, controlRect, options, field,
-                                    static_cast<std::int16_t>(fieldNo), caption, sql->second);
-        } else {
-            controlRect.setBottom(controlRect.bottom() + 1);
-            control = GetDialogEdit(
-                m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1, options, field,
-                fields, static_cast<std::int16_t>(fieldNo), caption,
-                sql != input->m_properties.end() ? sql->second : std::string());
-        }
-        if (!control)
-            continue;
-        if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input->m_labelRect),
-                                    firstFocus, static_cast<std::int16_t>(fieldNo), field, links,
-                                    (options & sInputLine::OptHidden) != 0, options,
-                                    input->m_strHint,
-                                    static_cast<std::uint16_t>(input->m_labelOptions)))
+        if (BuildInputItem(*input, (stored->m_flags & RIDlgFieldForm::FlagMemo) != 0, rect, options,
+                           field, static_cast<std::int16_t>(fieldNo), caption, 1, id, firstFocus,
+                           links)
+            < 0)
             break;
-        // A line with a history or the button option gets its icon button.
-        if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
-            && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
-            if (options & sInputLine::OptHistory)
-                line->SetHistory(caption, sql != input->m_properties.end() ? sql->second
-                                                                           : std::string());
-            line->CreateButton(m_client, id, sInputLine::IconLookup, false);
-        } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
-            lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
+    }
+    return 1;
+}
+
+void sDialog::AddEmbedded(std::int16_t fieldNo, const QRect& rect, std::uint32_t& id, int kind,
+                          std::uint32_t options, const std::string& name, int& lowest,
+                          int& rightmost)
+{
+    ExtendExtents(rect, lowest, lowest, rightmost);
+    m_embedded.push_back({fieldNo, rect, id++, kind, options, name});
+    if (kind == 0)
+        NoteEmbeddedBrowser(options);
+    else
+        m_buildFlags |= BuildDialog;
+}
+
+void sDialog::NoteEmbeddedBrowser(std::uint32_t options)
+{
+    m_buildFlags |= BuildBrowser;
+    if (options & 0x1)
+        m_buildFlags |= 0x200;
+    if (options & 0x400)
+        m_buildFlags |= 0x20000;
+}
+
+sStatusLine* sDialog::ButtonLine() const
+{
+    return m_buttonLine;
+}
+
+void sDialog::InsertButtonLine(const char* menuName, const std::string& secondName,
+                               std::uint32_t options, const QRect& rect, std::uint32_t& id,
+                               std::uint32_t& firstFocus, int& lowest, int& rightmost)
+{
+    if (!m_buttonLine) {
+        m_buttonLine = new sStatusLine(m_client);
+        m_buttonLine->hide();
+    }
+    m_buttonLine->SetState(options & 0xFF);
+    QRect place = rect;
+    int next = static_cast<int>(id);
+    // Three character rows or more hold the buttons in a column.
+    const int cell = std::max(sCharToRect::m_size.cy, 1);
+    const int column = rect.height() / cell >= 3 ? 1 : 0;
+    const int before = m_buttonLine->GetButtonCount();
+    // The buttons' commands come to the form, which runs their menu items.
+    m_buttonLine->CreateButtons(menuName, m_client, place, next, 0, secondName.c_str(), column, 0,
+                                1, this, this, 0);
+    id = static_cast<std::uint32_t>(next);
+    if (!firstFocus)
+        firstFocus = id;
+    ExtendExtents(rect, lowest, lowest, rightmost);
+    for (int i = before; i < m_buttonLine->GetButtonCount(); ++i)
+        if (sButton* button = m_buttonLine->GetButton(i)) {
+            std::string tip;
+            if (m_buttonLine->GetButtonTip(button, tip) && !tip.empty())
+                button->setToolTip(ui::ToQString(tip));
+            button->show();
         }
+}
+
+int sDialog::BuildInputItem(const CRIDInputLine& input, bool memo, const QRect& rect,
+                            std::uint32_t options, sField* field, std::int16_t fieldNo,
+                            const std::string& caption, int grow, std::uint32_t& id,
+                            std::uint32_t& firstFocus, std::int16_t& links)
+{
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
+    const auto property = [&input](std::int32_t number) {
+        const auto found = input.m_properties.find(number);
+        return found != input.m_properties.end() ? found->second : std::string();
+    };
+    const std::string extra = property(2);
+    if (options & (0x4000 | 0x8000))
+        return InsertRadioCheck(input, rect, options, field, fieldNo, caption, extra, id,
+                                firstFocus, links)
+                   ? 1
+                   : -1;
+    QRect controlRect = rect;
+    QWidget* control = nullptr;
+    if ((options & 0x4) && (options & 0x400)) {
+        // The picture's file table is named by the item's query text (empty: the pictures'
+        // own).
+        control = GetDialogEdit(m_client, controlRect, 15, options, field, fields, fieldNo,
+                                caption, extra, 0, static_cast<std::uint32_t>(input.m_drawColumn));
+    } else if (!(options & 0x4) && memo) {
+        const auto memoOptions = static_cast<std::uint32_t>(input.m_drawColumn);
+        const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
+        if (kind == 8 && (options & 0x40)) {
+            const QFontMetrics metrics(m_client->font());
+            const int dx = metrics.averageCharWidth() / 4;
+            const int dy = metrics.height() / 4;
+            controlRect.adjust(-dx, -dy, dx, dy);
+        }
+        control = GetDialogEdit(m_client, controlRect, kind, options, field, fields, fieldNo,
+                                caption, property(3), static_cast<std::uint32_t>(input.m_link),
+                                memoOptions);
+    } else if ((options & sInputLine::OptLookup) && !extra.empty()) {
+        controlRect.setBottom(controlRect.bottom() + grow);
+        control = GetLookUpEdit(input, controlRect, options, field, fieldNo, caption, extra);
+    } else {
+        controlRect.setBottom(controlRect.bottom() + grow);
+        control = GetDialogEdit(m_client, controlRect, (options & sInputLine::OptLookup) ? 2 : 1,
+                                options, field, fields, fieldNo, caption, extra);
+    }
+    if (!control)
+        return 0;
+    if (!CreateEditLabelAndLink(id, control, controlRect, caption, RectOf(input.m_labelRect),
+                                firstFocus, fieldNo, field, links,
+                                (options & sInputLine::OptHidden) != 0, options, input.m_strHint,
+                                static_cast<std::uint16_t>(input.m_labelOptions)))
+        return -1;
+    // A line with a history or the button option gets its icon button.
+    if (auto* line = dynamic_cast<sInputLine*>(control); line && !(options & 0x24)
+        && (options & (sInputLine::OptButton | sInputLine::OptHistory))) {
+        if (options & sInputLine::OptHistory)
+            line->SetHistory(caption, extra);
+        line->CreateButton(m_client, id, sInputLine::IconLookup, false);
+    } else if (auto* lookup = dynamic_cast<sLookUp*>(control); lookup && lookup->IsItLookUp()) {
+        lookup->CreateButton(m_client, id, sInputLine::IconLookup, false);
     }
     return 1;
 }
@@ -622,9 +737,12 @@ void sDialog::OnInitialUpdate()
         m_mode = document->m_action;
         if (const auto* item = dynamic_cast<const CBRDialog*>(document->GetResource())) {
             m_centre = (item->m_placement & 1) != 0;
+            m_maximise = (item->m_placement & 2) != 0;
             m_formRect = RectOf(item->m_rect);
             if (m_strMenuName.empty() || !item->m_strMenu.empty())
                 m_strMenuName = item->m_strMenu;
+            if (m_strStatusText.empty() || !item->m_strStatusLine.empty())
+                m_strStatusText = item->m_strStatusLine;
             // The dialog's own fields, then those of each item up its parent chain.
             for (const CBRItem* level : item->ParentChain())
                 if (const auto* dialogItem = dynamic_cast<const CBRDialog*>(level))
@@ -661,7 +779,8 @@ void sDialog::OnInitialUpdate()
     const QSize size(std::max(m_formRect.width(), rightmost + 110),
                      std::max(m_formRect.height(), lowest + 8));
     m_client->resize(size);
-    Refresh(static_cast<std::int32_t>(m_mode & 0x7E));
+    m_formWidth = size.width();
+    Refresh(static_cast<std::int32_t>(m_mode & 0x7E), false);
     m_lastBottom = lastBottom;
     if ((m_buildFlags & (BuildBrowser | BuildDialog | BuildTabs | BuildSplitter))
         && !(document->m_action & CLaunchpadDoc::ActionClosed)) {
@@ -675,12 +794,68 @@ void sDialog::OnInitialUpdate()
             return;
         }
     }
+    // The form is built and shows its record: the document's events 58 and 2071; 4 from
+    // either gives the window up.
+    if (table && table->valid()) {
+        QPointer<sDialog> self(this);
+        for (const int event : {58, 2071}) {
+            const int answer =
+                document->DoResourceProcedure(event, -1, std::to_string(m_mode).c_str());
+            if (!self)
+                return;
+            if (answer == 4) {
+                document->SetBitAction(CLaunchpadDoc::ActionClosed);
+                SetEmbeddedOptions(FormBuilt);
+                return;
+            }
+        }
+    }
+    if (document->m_showOptions & CLaunchpadDoc::StaysHidden)
+        MakeDesktopDialog();
     MoveButton();
     FitFrame();
+    PlaceFrame();
     SetEmbeddedOptions(FormBuilt);
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
+}
+
+void sDialog::MakeDesktopDialog()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!frame || !app)
+        return;
+    // The application's desktop: a window without a caption or frame edges, never centred
+    // and never taking the focus by itself; a new one takes the place of the one before.
+    frame->setWindowFlags(frame->windowFlags() | Qt::FramelessWindowHint);
+    if (QWidget* previous = app->GetDescTopDialog(); previous && previous != frame)
+        QMetaObject::invokeMethod(previous, &QWidget::close, Qt::QueuedConnection);
+    app->SetDescTopDialog(frame);
+    m_centre = false;
+    m_firstFocus = 0;
+}
+
+void sDialog::PlaceFrame()
+{
+    CMDIChildWnd* frame = GetParentFrame();
+    CLaunchpadDoc* document = GetDocument();
+    // An embedded form, and a page or pane of another, keeps the place it is given.
+    if (!frame || !document || document->IsEmbedded() || (GetEmbeddedOptions() & 0x10000000)
+        || (m_buildFlags & BuildDialogPage))
+        return;
+    CLaunchpadApp* app = CLaunchpadApp::App();
+    m_maximise = m_maximise || (app && app->IsTerminalMode());
+    if (m_centre && !m_maximise)
+        if (QMdiArea* area = frame->mdiArea()) {
+            const QSize room = area->viewport()->size();
+            frame->move(std::max(0, (room.width() - frame->width()) / 2),
+                        std::max(0, (room.height() - frame->height()) / 2));
+        }
+    // A window is maximised once shown; a placement saved with the form's options, which
+    // its template restores as it shows it, is kept.
+    m_placed = frame->geometry();
 }
 
 void sDialog::SaveOptions(void* options)
@@ -733,7 +908,21 @@ void sDialog::showEvent(QShowEvent* event)
     if (m_fitted)
         return;
     m_fitted = true;
-    QTimer::singleShot(0, this, [this] { FitFrame(); });
+    QTimer::singleShot(0, this, [this] {
+        if (CMDIChildWnd* frame = GetParentFrame();
+            frame && m_maximise && !frame->isMaximized() && frame->geometry() == m_placed) {
+            // The frame maximised fills the window area (a zoom, the normal place kept).
+            frame->showMaximized();
+            m_placed = QRect();
+        }
+        FitFrame();
+        // The pointer goes onto the default button of a form shown in its own window.
+        CLaunchpadDoc* document = GetDocument();
+        QPushButton* button = m_defaultButton ? Button(m_defaultButton) : nullptr;
+        if (button && button->isVisible() && document && !document->IsEmbedded()
+            && !(GetEmbeddedOptions() & 0x30000000))
+            SetMousePos(button);
+    });
 }
 
 void sDialog::resizeEvent(QResizeEvent* event)
@@ -753,8 +942,9 @@ void sDialog::resizeEvent(QResizeEvent* event)
 
 void sDialog::MoveButton()
 {
-    const int width = std::max(m_client->width(), viewport()->width());
-    if (width > m_client->width())
+    // The form reaches the view's right edge, never narrower than it was built.
+    const int width = std::max(m_formWidth, viewport()->width());
+    if (width != m_client->width())
         m_client->resize(width, m_client->height());
     if (m_mode & 0x20 || m_options & 0x10) {
         QPushButton* cancel = Button(IdCancel);

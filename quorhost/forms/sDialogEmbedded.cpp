@@ -262,11 +262,7 @@ int sDialog::InsertItem(const std::string& text, std::uint32_t& id, ViewArray& v
     std::uint8_t tableFlag = 0;
     if (browser) {
         command = (options & 0x10) ? OwnBrowserCommand : BrowserCommand;
-        m_buildFlags |= BuildBrowser;
-        if (options & 0x1)
-            m_buildFlags |= 0x200;
-        if (options & 0x400)
-            m_buildFlags |= 0x20000;
+        NoteEmbeddedBrowser(options);
     } else {
         mode |= m_mode & 0x3E;
         if (options & 0x2)

@@ -13,7 +13,11 @@
 #include <interpreter/sStatement.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <odbc/Savepoint.h>
+#include <frame/CLaunchpadFrameApp.h>
+#include <frame/CMenuItemData.h>
 #include <shell/CRuntimeFrame.h>
+#include <shell/ViewProtocol.h>
 #include <shell/sDialogDoc.h>
 
 #include <QApplication>
@@ -22,6 +26,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -107,11 +112,19 @@ void sDialog::UndoLinkedSave(CException& error,
 void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, bool letAgain,
                          const LinkedStep& step)
 {
+    sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+    // Inside a transaction of the caller's (a script's) a failed save takes back what it
+    // wrote, or where it cannot the transaction is lost and its commit fails and says so:
+    // the records of the dialogs written before the failing one never land with it.
+    std::optional<odbc::Savepoint> held;
     for (const std::uint32_t phase : LinkedPhases) {
         // The fields' own stores, the before parts, the writes and the after parts of every
         // dialog share one transaction.
-        if (phase == PhaseCollect)
+        if (phase == PhaseCollect) {
             m_linkedTransaction = BeginOwnTransaction();
+            if (!m_linkedTransaction && connection && connection->IsTransactionPending())
+                held.emplace(*connection);
+        }
         const std::uint32_t bits = phase == PhaseWrite && letAgain ? phase | PhaseLetOnly : phase;
         for (const QPointer<CLaunchpadDoc>& linked : documents) {
             sDialog* dialog = DialogOf(linked);
@@ -122,7 +135,8 @@ void sDialog::SaveLinked(const std::vector<QPointer<CLaunchpadDoc>>& documents, 
                                             linked ? linked->GetTitle().c_str() : "");
         }
     }
-    sSqlManager* connection = GetRecordset() ? GetRecordset()->sqlManager() : nullptr;
+    if (held)
+        held->Release();
     if (m_linkedTransaction && connection && connection->IsTransactionPending())
         connection->CommitTrans();
     m_linkedTransaction = false;
@@ -251,6 +265,59 @@ void sDialog::OnOK()
     CloseDialog(result);
 }
 
+int sDialog::MoveParentRow(int command)
+{
+    sDialogDoc* dialog = GetDialogDoc();
+    CLaunchpadDoc* parent = dialog ? dialog->GetWindowDoc() : nullptr;
+    if (!parent || !parent->IsOpen())
+        return -1;
+    sFormView* browser = parent->GetActiveView();
+    if (!browser)
+        return -1;
+    QPointer<sDialog> self(this);
+    if (browser->OnUserMsg(VC_MOVE_ROW, ViewArg::OfNumber(command)) != VC_MOVE_ROW) {
+        if (!self)
+            return 0;
+        switch (command) {
+        case MoveFirst:
+            m_options = (m_options | AtFirst | NoPrevious) & ~(AtLast | NoNext);
+            break;
+        case MoveLast:
+            m_options = (m_options | AtLast | NoNext) & ~(AtFirst | NoPrevious);
+            break;
+        case MoveNext:
+            m_options |= NoNext;
+            break;
+        case MovePrevious:
+            m_options |= NoPrevious;
+            break;
+        default:
+            m_options |= Limits;
+            CloseDialog(IdClose);
+            return 0;
+        }
+        sTable* table = GetRecordset();
+        return table && table->IsOnRow() ? 1 : 0;
+    }
+    if (!self)
+        return 0;
+    m_options &= ~Limits;
+    std::string where;
+    parent->BuildWhereForDialog(nullptr, &where, GetRecordset());
+    if (!self)
+        return 0;
+    const bool read = dialog->ReQuest(where, m_mode) != 0;
+    if (!self)
+        return 0;
+    sTable* table = GetRecordset();
+    if (!read || !table || !table->IsOnRow()) {
+        m_options |= Limits;
+        CloseDialog(IdClose);
+        return 0;
+    }
+    return 1;
+}
+
 int sDialog::OnMove(int command)
 {
     CLaunchpadDoc* document = GetDocument();
@@ -288,6 +355,10 @@ int sDialog::OnMove(int command)
         }
         return 0;
     }
+    // A dialog showing a row of a browser moves the browser's current row and shows the
+    // row it moved to; where the browser cannot move, the dialog stays on its row.
+    if (const int moved = MoveParentRow(command); moved >= 0)
+        return moved;
     try {
         switch (command) {
         case MoveFirst:
@@ -439,6 +510,12 @@ void sDialog::OnWindowCommand(std::uint32_t command, std::intptr_t)
         OnMove(static_cast<int>(command));
         break;
     default:
+        // A stored menu's item of the form's button line runs as its menu item does.
+        if (command >= FirstMenuCommand && command <= LastMenuCommand) {
+            if (CLaunchpadFrameApp* app = CLaunchpadFrameApp::App())
+                app->MenuCommand(command);
+            break;
+        }
         OnEditCommand(command);
         break;
     }

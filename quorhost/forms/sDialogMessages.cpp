@@ -12,7 +12,10 @@
 #include <shell/ViewProtocol.h>
 #include <text/CaseRules.h>
 
+#include <ui/QtText.h>
+
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRect>
 
@@ -164,6 +167,24 @@ bool sDialog::DialogUserMsg(std::int32_t code, const ViewArg& argument, std::int
         }
         return false;
     }
+    case 46: {
+        // A field's double click: the event procedure gets the field and its window's text;
+        // without a procedure the window handles the click itself.
+        QWidget* window = argument.GetView();
+        const sLinkView* clicked = nullptr;
+        for (const auto& link : m_links)
+            if (link && window && link->m_control == window)
+                clicked = link.get();
+        CLaunchpadDoc* document = GetDocument();
+        const auto* edit = qobject_cast<QLineEdit*>(window);
+        const std::string text = edit ? ui::FromQString(edit->text()) : std::string();
+        const int result = document ? document->DoResourceProcedure(
+                                          46, clicked ? clicked->m_fieldNo : std::int16_t(-1),
+                                          text.c_str())
+                                    : -1;
+        answer = result == -1 ? 0 : code;
+        return true;
+    }
     case 2071:
         answer = ReRead();
         return true;
@@ -288,7 +309,6 @@ void sDialog::OnActivateView(bool activate, QWidget* activated, QWidget* deactiv
     if (!self || !activate)
         return;
     m_options &= ~ButtonsCurrent;
-    if (CLaunchpadDoc* document = GetDocument())
-        document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     RefrashStatusLine(true, false);
 }

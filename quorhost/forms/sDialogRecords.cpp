@@ -9,6 +9,7 @@
 
 #include <controls/ControlDefinitions.h>
 #include <controls/UserMessage.h>
+#include <controls/sStatusLine.h>
 
 #include <except/CException.h>
 #include <interpreter/sException.h>
@@ -388,6 +389,21 @@ void sDialog::OnUpdateDlgsave()
     if (QPushButton* button = Button(IdInsert))
         button->setEnabled(modified && IsInsertEnable());
     m_options |= ButtonsCurrent;
+    // The form's own button line follows its commands' states.
+    if (sStatusLine* line = ButtonLine())
+        line->OnUpdateCmdUI(this);
+}
+
+void sDialog::ReReadTitle()
+{
+    CLaunchpadDoc* document = GetDocument();
+    if (!document)
+        return;
+    // A form without a title of its own is named by its mode.
+    std::string mode;
+    if (!(m_options & NoOwnButtons) && document->m_title.empty())
+        document->GetDefaultTitle(mode);
+    document->ReReadTitle(nullptr, mode.empty() ? nullptr : mode.c_str(), false);
 }
 
 void sDialog::CloseDialog(int result)
@@ -431,7 +447,7 @@ void sDialog::OnInsert()
     // Kept open: the next record can be typed.
     m_options |= SavedWithoutClosing;
     if (document)
-        document->ReReadTitle(nullptr, nullptr, false);
+        ReReadTitle();
     if (m_firstFocus)
         if (QWidget* first = ui::DialogItem(*m_client, static_cast<int>(m_firstFocus)))
             first->setFocus(Qt::OtherFocusReason);
@@ -460,7 +476,7 @@ void sDialog::OnUpdateCommand()
         return;
     }
     m_options |= SavedWithoutClosing;
-    document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     OnUpdateDlgsave();
 }
 
@@ -532,7 +548,7 @@ void sDialog::OnDlgsave(bool moveOn)
         return;
     if (!UpdateLinkDialog(true, document))
         return;
-    document->ReReadTitle(nullptr, nullptr, false);
+    ReReadTitle();
     document->UpdateWindowDoc(CLaunchpadDoc::ActionEdit);
     m_options |= SavedWithoutClosing;
     if (moveOn) {
@@ -632,12 +648,23 @@ bool sDialog::SetDefaultButton()
     return true;
 }
 
-void sDialog::Refresh(std::int32_t hint)
+void sDialog::Refresh(std::int32_t hint, bool events)
 {
     m_mode &= ~0x8000u;
     CLaunchpadDoc* document = GetDocument();
     sTable* table = GetRecordset();
     if (!document)
+        return;
+    // The document's events of a new mode: 57 before the fields are set up, 2071 once the
+    // old record is copied; 4 from either cancels the refresh.
+    events = events && !((document->m_action | static_cast<std::uint32_t>(hint)) & 0x40);
+    QPointer<sDialog> self(this);
+    if (events && document->DoResourceProcedure(57, -1, std::to_string(m_mode).c_str()) == 4) {
+        if (self)
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+        return;
+    }
+    if (!self)
         return;
     ClrEmbeddedOptions(FormBuilt);
     if (!SetDefaultButton())
@@ -645,7 +672,20 @@ void sDialog::Refresh(std::int32_t hint)
     const std::uint32_t mode = m_mode;
     if (mode & (0x02 | 0x04 | 0x40))
         CopyOldRecord();
+    if (events) {
+        // The mode is 0 while the event runs and the windows load.
+        m_mode = 0;
+        const int answer = document->DoResourceProcedure(2071, -1, std::to_string(mode).c_str());
+        if (!self)
+            return;
+        if (answer == 4) {
+            m_mode = mode;
+            document->SetBitAction(CLaunchpadDoc::ActionClosed);
+            return;
+        }
+    }
     UpdateData(false);
+    m_mode = mode;
     if (table && !SharesRecord(document))
         table->WriteRecord().ClearMarks();
     document->SetModifiedFlag(false);
@@ -656,8 +696,6 @@ void sDialog::Refresh(std::int32_t hint)
                 field && field->GetModify())
                 document->SetModifiedFlag(true);
     SetEmbeddedOptions(FormBuilt);
-    (void)hint;
-    QPointer<sDialog> self(this);
     const int tab = DoTabSQL(-1);
     if (!self || tab == -2 || tab == -4)
         return;
@@ -674,7 +712,7 @@ void sDialog::Refresh(std::int32_t hint)
     OnUpdateDlgsave();
     // The title shows the record's values.
     if (!(m_options & NoOwnButtons))
-        document->ReReadTitle(nullptr, nullptr, false);
+        ReReadTitle();
 }
 
 void sDialog::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& object)

@@ -1,24 +1,36 @@
-// The dialog form built from a text description: the model read from the text, its fields
-// made through the factory.
+// The dialog form built from a text description: the model read from the text, each line
+// made by the stored dialog's builders (field items, static texts, boxes, button lines,
+// embedded views, tabs, splitters and controls of the class table).
 #include "forms/sDialog.h"
 
 #include "forms/DialogText.h"
 #include "forms/sInputLine.h"
 
+#include <interpreter/sCharToRect.h>
 #include <interpreter/sException.h>
 #include <interpreter/sField.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sTable.h>
 #include <interpreter/sUtil.h>
+#include <shell/CBRItem.h>
 #include <shell/CLaunchpadDoc.h>
+#include <shell/sXFunction.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 
 #include <algorithm>
+#include <cctype>
 
 namespace {
 
 QRect RectOf(const forms::RectValues& values)
 {
     return QRect(values[0], values[1], values[2], values[3]);
+}
+
+archive::Rect StoredRect(const forms::RectValues& values)
+{
+    return {values[0], values[1], values[0] + values[2], values[1] + values[3]};
 }
 
 // A part of a line without its enclosing brackets.
@@ -32,6 +44,75 @@ std::string WithoutBrackets(std::string text)
     return text;
 }
 
+// A part that is a whole number as the text's numbers are read.
+bool IsNumber(const std::string& part)
+{
+    if (part.empty())
+        return false;
+    const char* end = nullptr;
+    sUtil::Str2Long(part.c_str(), &end);
+    return end && end != part.c_str() && !*end;
+}
+
+// The input line item a field line describes: the control's rectangle and options, the
+// label's, the field's name, part 6 as the item's text of its kind and what follows.
+CRIDInputLine InputItemOf(const forms::DialogTextItem& line)
+{
+    CRIDInputLine item;
+    item.m_flags = 0x20;
+    item.m_rect = StoredRect(line.control);
+    item.m_labelRect = StoredRect(line.rect);
+    item.m_labelOptions = static_cast<std::uint16_t>(line.rect[4]);
+    item.m_inputOptions = static_cast<std::uint16_t>(line.control[4]);
+    item.m_strField = line.field;
+    item.m_properties[1] = line.text;
+    switch (line.letter) {
+    case 'M': {
+        // The memo's size, then its hint; its editor text; the control options are the
+        // memo's and the link has none.
+        item.m_properties[3] = line.extra;
+        item.m_link = std::max<std::int32_t>(
+            0, sUtil::Str2Long(sUtil::skipBlank(line.rest.c_str())));
+        item.m_drawColumn = item.m_inputOptions;
+        item.m_inputOptions = 0;
+        item.m_strHint = forms::TextAfterParts(line.rest, 1);
+        break;
+    }
+    case 'C':
+    case 'R': {
+        // The item texts with their escapes, square brackets removed.
+        std::string items = line.extra;
+        sUtil::putCtrlCode(items.data(), false);
+        item.m_properties[2] = items.c_str();
+        item.m_strHint = line.rest;
+        item.m_inputOptions |= line.letter == 'C' ? 0x4000 : 0x8000;
+        break;
+    }
+    default:
+        item.m_properties[2] = line.extra;
+        if (item.m_inputOptions & sInputLine::OptLookup) {
+            // Up to three numbers, the link, the text column and the key column, then the
+            // hint.
+            item.m_link = 0;
+            item.m_drawColumn = 2;
+            item.m_dataColumn = 1;
+            const std::vector<std::string> parts = forms::SplitDialogText(line.rest, ',');
+            std::size_t numbers = 0;
+            std::int32_t* const targets[] = {&item.m_link, &item.m_drawColumn,
+                                             &item.m_dataColumn};
+            while (numbers < 3 && numbers < parts.size() && IsNumber(parts[numbers])) {
+                *targets[numbers] = sUtil::Str2Long(parts[numbers].c_str());
+                ++numbers;
+            }
+            item.m_strHint = forms::TextAfterParts(line.rest, numbers);
+        } else {
+            item.m_strHint = line.rest;
+        }
+        break;
+    }
+    return item;
+}
+
 }
 
 std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
@@ -43,31 +124,65 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
         sException error(code, line);
         sUtil::ReportError(error, true, nullptr, false);
     }
+    if (!model.unknown.empty()) {
+        // The lines of no kind the form knows are said once, all of them together.
+        std::string said = "Строки описания диалога не распознаны и пропущены:";
+        for (const std::string& line : model.unknown)
+            said += "\n" + line;
+        ui::AppMessageBox(said, MB_ICONEXCLAMATION | MB_OK);
+    }
+    CLaunchpadDoc* document = GetDocument();
+    sTable* table = GetRecordset();
+    sFieldsManager* fields = table ? table->GetFields() : nullptr;
     m_formRect = RectOf(model.header);
     m_centre = model.centre;
+    m_maximise = m_maximise || model.maximise;
     if (!model.menu.empty())
         m_strMenuName = model.menu;
-    m_options |= static_cast<std::uint16_t>(model.header[4]);
+    if (!model.statusLine.empty())
+        m_strStatusText = model.statusLine;
+    if (!model.help.empty())
+        if (const std::int32_t help = sXFunction::GetResIdObject(
+                table ? table->sqlManager() : nullptr, model.help.c_str(), 8);
+            help > 0)
+            m_helpId = static_cast<std::uint32_t>(help);
+    SetSdOptions(document, static_cast<std::uint16_t>(model.header[4]));
     m_oldFormat = !model.currentFormat;
     for (std::size_t i = 0; i < model.triggers.size(); ++i)
         if (m_triggers[i].empty())
             m_triggers[i] = model.triggers[i];
-    sTable* table = GetRecordset();
-    sFieldsManager* fields = table ? table->GetFields() : nullptr;
     std::int16_t links = 0;
     for (const forms::DialogTextItem& item : model.items) {
         const QRect rect = RectOf(item.rect);
+        const auto options = static_cast<std::uint32_t>(item.rect[4]);
         switch (item.letter) {
         case 'T':
-            InsertStaticText(item.text, id, static_cast<std::uint32_t>(item.rect[4]), rect, lowest,
-                             lastBottom, rightmost);
+            InsertStaticText(item.text, id, options, rect, lowest, lastBottom, rightmost);
             continue;
         case 'X':
-            InsertBox(static_cast<std::uint32_t>(item.rect[4]), rect, lowest, lastBottom,
-                      rightmost);
+            InsertBox(options, rect, lowest, lastBottom, rightmost);
             continue;
-        case 'E':
-            break;
+        case 'B':
+        case 'D':
+            AddEmbedded(0, rect, id, item.letter == 'B' ? 0 : 1, options, item.text, lowest,
+                        rightmost);
+            continue;
+        case 'N':
+            InsertButtonLine(nullptr, item.text, options, rect, id, firstFocus, lowest,
+                             rightmost);
+            continue;
+        case 'O': {
+            // The label of part 2 and the control of part 4, its program id part 5.
+            CRIDActiveX control;
+            control.m_flags = 0x1000;
+            control.m_rect = StoredRect(item.control);
+            control.m_labelRect = StoredRect(item.rect);
+            control.m_labelStyle = static_cast<std::int32_t>(options);
+            control.m_properties[1] = item.text;
+            control.m_properties[2] = item.field;
+            InsertOcx(control, id, lowest, lastBottom, rightmost);
+            continue;
+        }
         case 'A':
             // The tab list, its procedure and number; the container in the rectangle.
             if (!m_tabView) {
@@ -76,15 +191,17 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
                 };
                 m_tabList = part(0);
                 m_tabProcedure = part(1);
-                m_tabOptions = static_cast<std::uint16_t>(item.rect[4]);
+                m_tabOptions = static_cast<std::uint16_t>(options);
                 m_tabNumber = static_cast<std::uint16_t>(sUtil::Str2Long(part(2).c_str()));
                 m_buildFlags |= BuildTabs;
                 CreateMDIView(rect, id, nullptr, true);
             }
             continue;
         case 'S': {
+            if (GetEmbeddedOptions() & 0x10000000)
+                continue;
             // The pane texts (the first seven) and the splitter's x, y, width and height.
-            m_splitOptions = static_cast<std::uint16_t>(item.rect[4]);
+            m_splitOptions = static_cast<std::uint16_t>(options);
             const std::size_t panes = std::min<std::size_t>(item.parts.size(), 7);
             for (std::size_t i = 0; i < panes; ++i)
                 m_splitTexts[i] = item.parts[i];
@@ -93,74 +210,23 @@ std::int16_t sDialog::BuildFromString(const std::string& text, std::uint32_t& id
             m_buildFlags |= BuildSplitter;
             continue;
         }
-        case 'M':
-            links += BuildMemoLine(item, fields, id, firstFocus, links);
-            continue;
         default:
-            // Tabs, splitters, embedded views, buttons, groups and ActiveX controls are
-            // later kinds of this form.
-            if (sRuntimeHost* host = sRuntimeHost::Current())
-                host->PutInDebug(std::string("not created: ") + item.letter + " " + item.text, 0,
-                                 0);
-            continue;
+            break;
         }
+        // E, M, C and R: a field of the record set, made as a stored input line item is.
         if (!fields)
             continue;
         const int fieldNo = fields->GetFieldNo(item.field.c_str());
         sField* field = fieldNo >= 0 ? fields->GetsField(fieldNo) : nullptr;
         if (!field)
             continue;
-        std::uint32_t options = static_cast<std::uint16_t>(item.control[4]);
-        if (!(options & sInputLine::OptHidden))
+        const CRIDInputLine input = InputItemOf(item);
+        const std::uint32_t inputOptions = static_cast<std::uint16_t>(input.m_inputOptions);
+        if (!(inputOptions & sInputLine::OptHidden))
             ExtendExtents(RectOf(item.control), lowest, lastBottom, rightmost);
         const std::string caption = ConvertHeading(item.text, field->GetNoPointName());
-        QRect control = RectOf(item.control);
-        const int kind = (options & sInputLine::OptLookup) ? 2 : 1;
-        QWidget* edit = GetDialogEdit(m_client, control, kind, options, field, fields,
-                                      static_cast<std::int16_t>(fieldNo), caption, item.extra);
-        if (!edit)
-            continue;
-        std::string hint = item.rest;
-        if (kind == 2)
-            if (const std::size_t comma = hint.find(','); comma != std::string::npos)
-                hint = hint.substr(comma + 1);
-        if (!CreateEditLabelAndLink(id, edit, control, caption, rect, firstFocus,
-                                    static_cast<std::int16_t>(fieldNo), field, links,
-                                    (options & sInputLine::OptHidden) != 0, options, hint,
-                                    static_cast<std::uint16_t>(item.rect[4])))
-            continue;
+        BuildInputItem(input, item.letter == 'M', RectOf(item.control), inputOptions, field,
+                       static_cast<std::int16_t>(fieldNo), caption, 0, id, firstFocus, links);
     }
     return links;
-}
-
-int sDialog::BuildMemoLine(const forms::DialogTextItem& item, sFieldsManager* fields,
-                           std::uint32_t& id, std::uint32_t& firstFocus, std::int16_t links)
-{
-    if (!fields)
-        return 0;
-    const int fieldNo = fields->GetFieldNo(item.field.c_str());
-    sField* field = fieldNo >= 0 ? fields->GetsField(fieldNo) : nullptr;
-    if (!field)
-        return 0;
-    // The control options are the memo's: its kind of editor, file row and frame.
-    const auto memoOptions = static_cast<std::uint32_t>(item.control[4]);
-    const auto memoSize = static_cast<std::uint32_t>(
-        std::max<std::int32_t>(0, sUtil::Str2Long(sUtil::skipBlank(item.rest.c_str()))));
-    std::string hint;
-    if (const std::size_t comma = item.rest.find(','); comma != std::string::npos)
-        hint = sUtil::skipBlank(item.rest.c_str() + comma + 1);
-    const int kind = ((sRuntimeHost::s_setup & 0x400) || (memoOptions & 0x90E)) ? 14 : 8;
-    const std::string caption = ConvertHeading(item.text, field->GetNoPointName());
-    QRect control = RectOf(item.control);
-    std::uint32_t options = 0;
-    QWidget* edit = GetDialogEdit(m_client, control, kind, options, field, fields,
-                                  static_cast<std::int16_t>(fieldNo), caption, item.extra,
-                                  memoSize, memoOptions);
-    if (!edit)
-        return 0;
-    std::int16_t made = links;
-    CreateEditLabelAndLink(id, edit, control, caption, RectOf(item.rect), firstFocus,
-                           static_cast<std::int16_t>(fieldNo), field, made, false, options, hint,
-                           static_cast<std::uint16_t>(item.rect[4]));
-    return made - links;
 }

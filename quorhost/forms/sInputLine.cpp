@@ -17,7 +17,11 @@
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
+#include <shell/CRuntimeView.h>
+#include <shell/ViewProtocol.h>
+
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <algorithm>
 #include <cerrno>
@@ -274,6 +278,23 @@ int sInputLine::OnSetData(bool, DataExchangeRecord& exchange)
                                                                : *exchange.value);
     StopWatch();
     return answer;
+}
+
+void sInputLine::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The form is told first; when its event procedure takes the click nothing more happens.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* view = dynamic_cast<CRuntimeView*>(parent)) {
+            QPointer<sInputLine> self(this);
+            if (view->OnUserMsg(CodeDoubleClick, ViewArg::OfView(this)) == CodeDoubleClick) {
+                event->accept();
+                return;
+            }
+            if (!self)
+                return;
+            break;
+        }
+    CqrnUnitEdit::mouseDoubleClickEvent(event);
 }
 
 void sInputLine::keyPressEvent(QKeyEvent* event)

@@ -261,6 +261,10 @@ public:
             }
         }
         std::string text = g.GetText(info, item.record);
+        // A colour column on show gives its colours and check marks in control bytes,
+        // which have no picture of their own: only its other characters are drawn.
+        if ((info->flags & sColumn::ColourColumn) && !(!text.empty() && text[0] == 4))
+            std::erase_if(text, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
         QFont font = selected && !g.m_InterierList ? g.m_SelFont : g.font();
         painter->setFont(font);
         const QFontMetrics metrics(font);

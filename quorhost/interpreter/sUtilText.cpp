@@ -395,6 +395,12 @@ int sUtil::replaceStrimString(char* text, std::string_view word, std::string_vie
     std::size_t length = 0;
     for (char* p = sStatement::wordWhole(text, word, 1, &length); p;
          p = sStatement::wordWhole(p + length, word, 1, &length)) {
+        // A member of a qualified name (parent.END) is a name, not the word.
+        if (p > text && p[-1] == '.') {
+            if (!length)
+                break;
+            continue;
+        }
         for (std::size_t i = 0; i < length; ++i)
             p[i] = i < replacement.size() ? replacement[i] : ' ';
         found = 1;

@@ -1,6 +1,7 @@
 // The runtime items, copied out of the stored records.
 #include "shell/CBRItem.h"
 
+#include <interpreter/sCharToRect.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sUtil.h>
 #include <odbc/CDatabase.h>
@@ -111,13 +112,19 @@ void CBRWindowItem::CopyWindowForm(const BRWindowItemForm& form)
         MergeTexts(m_texts, 9, 10);
 }
 
-void CBRWindowItem::SetSizeMode(std::uint8_t columns, std::uint8_t rows)
+void CBRWindowItem::SetSizeMode(std::uint8_t column, std::uint8_t row)
 {
-    m_rect.left = 0;
-    m_rect.top = 0;
-    m_rect.right = columns;
-    m_rect.bottom = rows;
-    m_placement |= 4;
+    if (column > 1) {
+        const CSize cell = sCharToRect::m_size;
+        if (m_rect.left > cell.cx)
+            m_rect.left -= cell.cx;
+        if (m_rect.top > cell.cy)
+            m_rect.top -= cell.cy;
+        return;
+    }
+    m_placement = 4;
+    if (row == 0)
+        m_placement |= column == 0 ? 1 : 2;
 }
 
 CRIDlgField::~CRIDlgField() = default;

@@ -97,7 +97,8 @@ void CLaunchpadDoc::OnCloseDocument()
     m_manager = nullptr;
     m_activeView = nullptr;
     if (!(m_action & ActionClosed)) {
-        DoResourceProcedure(4, -1, std::to_string(m_action).c_str());
+        if (!m_leaveAsked)
+            DoResourceProcedure(4, -1, std::to_string(m_action).c_str());
         SaveOptions();
     }
     if (CMDIChildWnd* frame = GetFrame()) {

@@ -879,7 +879,11 @@ void CLaunchpadDoc::ReReadTitle(const char* title, const char* prefix, bool keep
                 } else if (const std::size_t at = text.find('@'); at != std::string::npos) {
                     text.resize(at);
                 }
-                SetTitle((before + text).c_str());
+                // A prefix alone is the title without the blank that parts it from a text.
+                std::string shown = before + text;
+                if (text.empty() && !shown.empty() && shown.back() == ' ')
+                    shown.pop_back();
+                SetTitle(shown.c_str());
             } catch (CException&) {
                 m_title.clear();
             } catch (const std::exception&) {

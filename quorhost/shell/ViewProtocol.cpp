@@ -59,6 +59,7 @@ ViewArg::Kind ViewCodeArgument(std::int32_t code)
     case VC_SAVE_PARENT:
         return ViewArg::View;
     case VC_REPAINT:
+    case VC_MOVE_ROW:
     case VC_ADD_EMBEDDED_OPTIONS:
     case VC_DIALOG_OPTION:
         return ViewArg::Number;

@@ -182,8 +182,12 @@ int sDialogDoc::ShowWindowFrame(bool hide, bool update)
         return 0;
     }
     browser->ShowFrame(hide, update);
+    // Kept for reuse: an empty record set until the next row comes, so nothing but its
+    // browser shows the hidden form again (its tab would bring back a form without a row,
+    // which can neither calculate nor save).
+    if (CLaunchpadApp* app = CLaunchpadApp::App(); app && hide)
+        app->RemoveDocumentTab(this);
     if (sTable* table = GetsTable()) {
-        // Kept for reuse: an empty record set until the next row comes.
         table->m_strFilter = "1=0";
         table->m_valuesFilter.clear();
         table->ReQuest(true, false);
@@ -195,6 +199,34 @@ bool sDialogDoc::CanCloseFrame(CMDIChildWnd* frame)
 {
     if (m_closeDecided)
         return true;
+    const bool wasModified = IsModified();
+    QPointer<CMDIChildWnd> held(frame);
+    QPointer<sDialogDoc> self(this);
+    if (!DecideClose(frame) || !self)
+        return false;
+    // The document's event 4 is asked before the dialog leaves its record: -2 keeps the
+    // window open as it was.
+    if (!held || !IsOpen() || IsEmbedded() || IsBuilding() || (m_action & ActionClosed))
+        return true;
+    const int answer = DoResourceProcedure(4, -1, std::to_string(m_action).c_str());
+    if (!self)
+        return true;
+    m_leaveAsked = true;
+    if (answer != -2)
+        return true;
+    m_closeDecided = 0;
+    SetModifiedFlag(wasModified);
+    if (held && held->isHidden()) {
+        if (CRuntimeFrame* runtime = CRuntimeFrame::Of(held))
+            runtime->ShowFrame(true);
+        else
+            held->show();
+    }
+    return false;
+}
+
+bool sDialogDoc::DecideClose(CMDIChildWnd* frame)
+{
     const auto decide = [this](bool discard) {
         if (discard)
             SetModifiedFlag(false);

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -57,15 +56,6 @@ bool ReadAgain(const std::string& table, long before)
     return WaitUntil([&] { return Reads(table) > before; }, 60s);
 }
 
-// The tools the X server's tests need, or the one that is missing.
-QString MissingTool()
-{
-    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            return QString::fromLatin1(program);
-    return {};
-}
-
 // The demo written, the program started on it under the X server, its main window over the
 // whole screen; the main window, or empty with the reason in `why`.
 QString StartDemo(XSession& x, const QTemporaryDir& passwords, std::string& why)
@@ -78,28 +68,9 @@ QString StartDemo(XSession& x, const QTemporaryDir& passwords, std::string& why)
         why = x.output.toStdString();
         return {};
     }
-    const QString main = x.NewWindow({}, 90s);
-    if (main.isEmpty()) {
-        why = "no main window\n" + x.output.toStdString();
-        return {};
-    }
-    // The whole screen, once the window has shown: without a window manager the program's
-    // own first placement may come after an early move.
-    x.Settled();
-    if (!WaitUntil(
-            [&] {
-                x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main,
-                     QStringLiteral("0"), QStringLiteral("0")});
-                x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"),
-                     QStringLiteral("768")});
-                x.Settled();
-                return x.X({QStringLiteral("getwindowgeometry"), main})
-                    .contains(QStringLiteral("1024x768"));
-            },
-            60s)) {
-        why = x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
-        return {};
-    }
+    const QString main = x.MainWindow();
+    if (main.isEmpty())
+        why = "no main window of 1024x768\n" + x.output.toStdString();
     return main;
 }
 
@@ -288,9 +259,10 @@ TEST_F(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     // The new customer's card still holds what was typed: its tab in the window list brings
     // it up over the chart, and its "Отказ" asks whether to keep what was typed; "Нет"
     // (the second button) lets it go.
-    x.Click(main, 333, 760);
+    x.Click(main, 170, 760);
     x.Settled();
-    x.Click(main, 605, 468);
+    x.Grab("demo-x-card-again.png");
+    x.Click(main, 788, 289);
     const QString question = x.NewWindow({main}, 30s);
     ASSERT_FALSE(question.isEmpty()) << "no question on closing the new customer's card";
     x.Grab("demo-x-close-question.png", question);
@@ -364,8 +336,11 @@ TEST_F(DemoOnX, EveryItemOfTheDemoMenuShowsItsWindowOrBoxTwiceInARow)
                 ASSERT_TRUE(WaitUntil([&] { return x.Settled().copy(area) != before; }, 30s))
                     << "no window came";
                 x.Grab(name.c_str());
-                // No box came with it.
-                EXPECT_EQ(x.Windows(), QStringList{main});
+                // No box came with it. A dialog puts the pointer onto its default button,
+                // whose tip shows while it rests there: the pointer goes aside first.
+                x.X({QStringLiteral("mousemove"), QStringLiteral("1010"), QStringLiteral("60")});
+                EXPECT_TRUE(WaitUntil([&] { return x.Windows() == QStringList{main}; }, 10s))
+                    << x.Windows().join(QLatin1Char(' ')).toStdString();
                 // "Файл", "Закрыть все окна": the next run opens the window anew.
                 ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_ze"));
                 x.Settled();

@@ -14,6 +14,7 @@
 #include <browsers/sWindow.h>
 #include <controls/ChildFrameControls.h>
 #include <controls/sMessageBox.h>
+#include <controls/sTabButton.h>
 #include <demo/DemoApplication.h>
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
@@ -45,6 +46,7 @@
 #include <tools/RuntimeTools.h>
 #include <tools/sPreView.h>
 #include <ui/Documents.h>
+#include <ui/MainWindow.h>
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 #include <ui/Resources.h>
@@ -54,6 +56,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDialog>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMdiArea>
@@ -830,4 +833,95 @@ TEST_F(DemoWindows, TheCustomersPrintToPdfWithTheirTitleAndNames)
         EXPECT_TRUE(printed.contains(expected)) << Utf8(expected) << " in:\n" << Utf8(printed);
     QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
     testsupport::PdfFirstPage(file.toStdString(), QUOR_TEST_PICTURES "/demo-customers-print");
+}
+
+// The card's limit typed over, refused as negative with its message, then typed again and
+// saved: the card goes back to its browser and so does its tab, so that nothing brings back
+// the card without a row.
+TEST_F(DemoWindows, ARefusedLimitShowsItsRefusalAndTheSavedCardLeavesNoTabWithoutARow)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    sDialog* card = OpenCard(*view, "О'Коннор Мэри");
+    ASSERT_NE(card, nullptr);
+    QPointer<CLaunchpadDoc> document = card->GetDocument();
+    sInputLine* limit = Line(*card, 4);
+    ASSERT_NE(limit, nullptr);
+    // Typed over the whole selected limit, then Tab.
+    const auto type = [&](const QString& keys) {
+        limit->setFocus();
+        limit->selectAll();
+        TypeKeys(limit, keys);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    };
+    // A minus over the selected limit makes it negative; the save is refused and says so.
+    type(QStringLiteral("-5"));
+    ASSERT_TRUE(limit->text().startsWith(QLatin1Char('-'))) << limit->text().toStdString();
+    testsupport::ModalDriver driver;
+    std::string said;
+    driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
+    QTest::mouseClick(card->Button(sDialog::IdUpdate), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(driver.AllHandled()) << "no refusal";
+    EXPECT_NE(said.find("отрицательным"), std::string::npos) << said;
+    EXPECT_EQ(Outside("SELECT credit_limit FROM dbo.demo_customers WHERE id = 4"), "7500.00");
+    EXPECT_TRUE(card->Button(sDialog::IdUpdate)->isEnabled());
+    ASSERT_TRUE(document && document->IsModified());
+
+    // Typed again, it saves; the card hides and leaves the tab strip.
+    type(QStringLiteral("4500"));
+    EXPECT_EQ(limit->text().toStdString(), "4,500");
+    QTest::mouseClick(card->Button(sDialog::IdUpdate), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Outside("SELECT credit_limit FROM dbo.demo_customers WHERE id = 4"), "4500.00");
+    ASSERT_TRUE(document);
+    auto* strip = ui::MainWindow()->findChild<sTabButton*>();
+    ASSERT_NE(strip, nullptr);
+    for (int i = 0; i < strip->count(); ++i)
+        EXPECT_NE(strip->DocumentAt(i), document.data()) << "the hidden card kept its tab";
+}
+
+// PageDown and PageUp in the card walk the customers' browser: the browser's current row
+// moves and the card shows its customer; at the browser's last row the card stays.
+TEST_F(DemoWindows, PageKeysInTheCardMoveTheBrowsersRowAndTheCardFollows)
+{
+    sWindow* view = OpenBrowser("Клиенты");
+    ASSERT_NE(view, nullptr);
+    const int rows = view->Grid()->GetItemCount();
+    ASSERT_GE(rows, 3);
+    sDialog* card = OpenCard(*view, Cell(*view, 0, 1));
+    ASSERT_NE(card, nullptr);
+    const auto page = [&](Qt::Key key) {
+        sInputLine* name = Line(*card, 1);
+        ASSERT_NE(name, nullptr);
+        name->setFocus();
+        QTest::keyClick(name, key);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    };
+    struct Step
+    {
+        Qt::Key key;
+        int row;
+    };
+    for (const Step& step : {Step{Qt::Key_PageDown, 1}, Step{Qt::Key_PageDown, 2},
+                             Step{Qt::Key_PageUp, 1}}) {
+        SCOPED_TRACE(step.row);
+        page(step.key);
+        EXPECT_EQ(view->Grid()->GetCurrentRow(), step.row);
+        ASSERT_NE(Line(*card, 1), nullptr);
+        EXPECT_EQ(ui::FromQString(Line(*card, 1)->text()), Cell(*view, step.row, 1));
+    }
+    // From the last row PageDown leaves the browser and the card where they are.
+    view->Grid()->SetCurrentRow(rows - 1);
+    view->Grid()->drawCurrentNum(rows - 1);
+    page(Qt::Key_PageUp);
+    page(Qt::Key_PageDown);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), rows - 1);
+    page(Qt::Key_PageDown);
+    EXPECT_EQ(view->Grid()->GetCurrentRow(), rows - 1);
+    ASSERT_NE(Line(*card, 1), nullptr);
+    EXPECT_EQ(ui::FromQString(Line(*card, 1)->text()), Cell(*view, rows - 1, 1));
+    EXPECT_TRUE(card->GetParentFrame()->isVisible());
 }

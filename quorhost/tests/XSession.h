@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <testing/TestDatabase.h>
@@ -70,6 +71,15 @@ inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milli
         QThread::msleep(100);
     }
     return true;
+}
+
+// The tools the X server's tests need, or the one that is missing.
+inline QString MissingTool()
+{
+    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            return QString::fromLatin1(program);
+    return {};
 }
 
 // The program under xvfb-run, its display, and the xdotool calls on it.
@@ -232,6 +242,28 @@ public:
     {
         X({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window, QStringLiteral("type"),
            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("--"), text});
+    }
+    // The program's first window once shown, moved to the screen's corner and sized to
+    // 1024x768 (without a window manager the program's own first placement may come after
+    // an early move); empty when it never came or kept its size.
+    QString MainWindow(std::chrono::seconds limit = 90s)
+    {
+        const QString main = NewWindow({}, limit);
+        if (main.isEmpty())
+            return {};
+        Settled();
+        const bool placed = WaitUntil(
+            [&] {
+                X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main,
+                   QStringLiteral("0"), QStringLiteral("0")});
+                X({QStringLiteral("windowsize"), main, QStringLiteral("1024"),
+                   QStringLiteral("768")});
+                Settled();
+                return X({QStringLiteral("getwindowgeometry"), main})
+                    .contains(QStringLiteral("1024x768"));
+            },
+            60s);
+        return placed ? main : QString();
     }
     // A click at the point of the window.
     void Click(const QString& window, int x, int y)

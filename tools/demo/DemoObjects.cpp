@@ -232,6 +232,8 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     card.m_windowTexts[5] = refusal;   // insert
     card.m_windowRect = {0, 0, 560, 420};
     card.m_placement = 1;
+    // PageUp and PageDown walk the customers' browser from the card.
+    card.m_dialogOptions |= 0x20;
     card.m_fields.push_back(Box(4, 4, 540, 190));
     card.m_fields.push_back(Line(1, "Наименование", 16, 360));
     auto city = Line(2, "Город", 48, 220, RIDInputLineForm::InputLookup);
@@ -264,6 +266,7 @@ void WriteCustomers(CDatabaseEx& database, CResourceManager& manager)
     card.m_fields.pop_back();
     card.m_fields.pop_back();
     card.m_objectName = NewCustomerDialog;
+    card.m_dialogOptions &= ~0x20;
     card.m_description = "Карточка нового клиента";
     card.m_title = "Новый клиент";
     card.m_windowTexts[1] =

@@ -193,6 +193,9 @@ public:
     std::string BuildWhere(sFieldsManager* manager, sStatement& statement, int singleKey);
     std::string BuildWhere(sFieldsManager* manager, sFieldsManager* second,
                            sStatement& statement, int singleKey);
+    // The current row moved by a record command (first, last, next, previous) of a dialog
+    // showing it; false when there is no such row.
+    bool MoveCurrentRow(std::intptr_t command);
     // The key condition for a record dialog whose own query takes no parameter.
     void BuildWhereForDialog(sStatement& statement, sTable* dialogTable, std::string& text);
     int DoEndSQL(int cancel);

@@ -51,13 +51,22 @@ TEST(BrowserLayout, LegacyHeaderIsInCharacterCells)
     // Bit 0x10 of the window type is not kept.
     EXPECT_EQ(layout.windowType, 0x03);
     const FloatSize saved = sCharToRect::m_float_size;
+    const CSize savedCell = sCharToRect::m_size;
     sCharToRect::m_float_size = {8, 16};
+    sCharToRect::m_size = {8, 16};
     CBRBrowser item;
     browsers::ApplyBrowserLayout(layout, item);
+    // Column 0 and row 0: the old format's window, centred.
+    CBRBrowser centred;
+    browsers::ApplyBrowserLayout(ParseBrowserLayout("(0,0,20,60,0x13),0x1,0x2;"), centred);
     sCharToRect::m_float_size = saved;
-    EXPECT_TRUE(item.m_placement & 4);
-    // Cells of 8 x 16: x 2 and y 3 cells, 20 lines; right is left plus the fourth value.
-    EXPECT_EQ(item.m_rect, (archive::Rect{16, 48, 76, 48 + 319}));
+    sCharToRect::m_size = savedCell;
+    // Cells of 8 x 16: x 2 and y 3 cells, 20 lines; a column above 1 places the window one
+    // cell up and left of it, placement as it was; right is left plus the fourth value, the
+    // width in cells, which the move keeps.
+    EXPECT_EQ(item.m_placement, 0);
+    EXPECT_EQ(item.m_rect, (archive::Rect{16 - 8, 48 - 16, 16 - 8 + 60, 48 + 319}));
+    EXPECT_EQ(centred.m_placement, 5);
 }
 
 TEST(BrowserLayout, HeaderAloneLeavesTypeAndTreeWidth)

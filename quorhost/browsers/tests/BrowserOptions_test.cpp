@@ -8,6 +8,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sString.h>
 #include <ui/QtText.h>
+#include <ui/Resources.h>
 #include <browsers/CCheckListDlg.h>
 #include <quordata/CDatabaseEx.h>
 #include <quorkit/CCheckListCtrl.h>
@@ -51,8 +52,18 @@ std::vector<std::string> Headings(const sColumn& grid)
 class BrowserOptions : public ::testing::Test
 {
 protected:
-    void SetUp() override { ShellApp::Outside("DELETE FROM dbo.xoptions"); }
-    void TearDown() override { ShellApp::Outside("DELETE FROM dbo.xoptions"); }
+    void SetUp() override
+    {
+        // The dialog's own texts are Russian: its headings come from the same language.
+        ui::ResetUiLanguage();
+        ui::SetUiLanguage(ui::Language::Russian);
+        ShellApp::Outside("DELETE FROM dbo.xoptions");
+    }
+    void TearDown() override
+    {
+        ShellApp::Outside("DELETE FROM dbo.xoptions");
+        ui::ResetUiLanguage();
+    }
     ShellApp app;
 };
 

@@ -254,13 +254,15 @@ TEST_F(WindowKinds, LayoutTextsInTheCurrentAndTheLegacyFormBuildTheWindow)
             EXPECT_GE(view->BottomText()->geometry().top(), grid.geometry().bottom());
             Grab(*frame, "browser-layout.png");
         } else {
-            // Sized to the far edges: cell 2 plus sixty cells wide, twenty lines high below
-            // line 3 and three captions more.
+            // At cell 2 of line 3, moved back one character cell left and up as a column
+            // above 1 says, sixty cells wide, twenty lines high and three captions more.
             const double cx = sWindow::CellWidth();
             const double cy = sCharToRect::m_float_size.cy > 0 ? sCharToRect::m_float_size.cy
                                                                : sCharToRect::m_size.cy;
-            EXPECT_EQ(frame->width(), static_cast<int>(std::lround(2 * cx))
-                                          + static_cast<int>(std::floor(60 * cx - 0.5)));
+            EXPECT_EQ(frame->pos(),
+                      QPoint(static_cast<int>(std::lround(2 * cx)) - sCharToRect::m_size.cx,
+                             static_cast<int>(std::lround(3 * cy)) - sCharToRect::m_size.cy));
+            EXPECT_EQ(frame->width(), static_cast<int>(std::floor(60 * cx - 0.5)));
             EXPECT_GT(frame->height(), static_cast<int>(20 * cy));
             EXPECT_TRUE(view->TopText()->isHidden());
         }

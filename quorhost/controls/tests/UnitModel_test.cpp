@@ -150,6 +150,31 @@ TEST_F(UnitModel, TheMinusKeyTogglesTheSign)
     EXPECT_EQ(noSign.ShownText(), "7");
 }
 
+// Typing over a selection that holds the sign replaces the negative number whole; one that
+// leaves the sign out keeps it.
+TEST_F(UnitModel, TypingOverASelectionFromTheSignReplacesTheNegativeNumber)
+{
+    struct Case
+    {
+        const char* name;
+        int start;
+        const char* shown;
+        bool negative;
+    };
+    for (const Case& c : {Case{"all", 0, "4 500", false}, Case{"digits", 1, "-4 500", true}}) {
+        SCOPED_TRACE(c.name);
+        Unit unit(true);
+        Number(unit, CqrnUnitModel::KindInteger);
+        unit.Type("3000-");
+        ASSERT_EQ(unit.ShownText(), "-3 000");
+        unit.SetSelection(c.start, static_cast<int>(unit.ShownText().size()));
+        unit.Type("4500");
+        EXPECT_EQ(unit.ShownText(), c.shown);
+        EXPECT_EQ(unit.IsNegative(), c.negative);
+        EXPECT_EQ(unit.GetMaskedText(true), c.negative ? "-4500" : "4500");
+    }
+}
+
 TEST_F(UnitModel, AValueWiderThanTheMaskIsShownWholeButTypingStopsAtTheMask)
 {
     Unit unit(true);

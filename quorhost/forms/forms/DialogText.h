@@ -56,10 +56,16 @@ struct DialogTextModel
     std::vector<DialogTextItem> items;
     // The lines that could not be read: the interpreter's error code and the line.
     std::vector<std::pair<int, std::string>> errors;
+    // The lines of no item letter the form knows, as they stand.
+    std::vector<std::string> unknown;
 };
 
 // The pieces of a text split at the separator outside quotes and brackets, each trimmed.
 std::vector<std::string> SplitDialogText(const std::string& text, char separator);
+
+// The text after the first `count` parts separated by commas outside quotes and brackets,
+// trimmed.
+std::string TextAfterParts(const std::string& text, std::size_t count);
 
 // The build model of a text description. A line that cannot be read is skipped (and noted
 // in the errors); reading goes on with the next one.

@@ -33,6 +33,7 @@ class sDialogDoc;
 class sField;
 class sLookUp;
 class sMDISplitter;
+class sStatusLine;
 class sMDIView;
 
 namespace forms {
@@ -111,14 +112,23 @@ public:
     // Building.
     int BuildFields(const CBRDialog& item, std::uint32_t& id, int& lowest, int& lastBottom,
                     int& rightmost, std::uint32_t& firstFocus, std::int16_t& links);
+    // A descendant's trigger text of the index with its words parent.LET, parent.BEFORE,
+    // parent.AFTER (record texts), parent.INIT (the INIT text), parent.QBE and parent.END
+    // replaced by the parent level's parts ("!" for a part it does not have).
+    static void InheritTrigger(int index, std::string& trigger, const std::string& parent);
     // The form of a text description (the designer's dynamic resource); the number of
     // field links made.
     std::int16_t BuildFromString(const std::string& text, std::uint32_t& id, int& lowest,
                                  int& lastBottom, int& rightmost, std::uint32_t& firstFocus);
-    // An "M" line of the text description: a memo field of the record set, its editor chosen
-    // by the control options as a stored memo item's; 1 when its link was made.
-    int BuildMemoLine(const forms::DialogTextItem& item, sFieldsManager* fields,
-                      std::uint32_t& id, std::uint32_t& firstFocus, std::int16_t links);
+    // The control of an input line item (stored, or of a text description's E, M, C or R
+    // line) with its label and link: a radio or check group, a picture, a memo field, a
+    // lookup or an input line with its icon button; the control's rectangle grows by `grow`
+    // pixels at the bottom. 1 made, 0 no control made (the item is skipped), -1 a window
+    // could not be made (the builder stops).
+    int BuildInputItem(const CRIDInputLine& input, bool memo, const QRect& rect,
+                       std::uint32_t options, sField* field, std::int16_t fieldNo,
+                       const std::string& caption, int grow, std::uint32_t& id,
+                       std::uint32_t& firstFocus, std::int16_t& links);
     // The automatic form: one label and input line per field of the record set.
     void BuildAutomatic(std::uint32_t& id, int& lowest, int& lastBottom, int& rightmost,
                         std::uint32_t& firstFocus, std::int16_t& links);
@@ -209,6 +219,19 @@ public:
                                std::uint32_t& firstFocus, std::int16_t fieldNo, sField* field,
                                std::int16_t& links, bool hidden, std::uint32_t options,
                                const std::string& hint, std::uint32_t labelOptions);
+    // An embedded browser (kind 0) or dialog (1) of the form, opened once the form is built.
+    void AddEmbedded(std::int16_t fieldNo, const QRect& rect, std::uint32_t& id, int kind,
+                     std::uint32_t options, const std::string& name, int& lowest,
+                     int& rightmost);
+    // A row (a column when three character rows high) of buttons of the menu, else of the
+    // second name, in the rectangle; the low byte of the options the line's state. The
+    // first focus falls after the buttons when none was set.
+    void InsertButtonLine(const char* menuName, const std::string& secondName,
+                          std::uint32_t options, const QRect& rect, std::uint32_t& id,
+                          std::uint32_t& firstFocus, int& lowest, int& rightmost);
+    sStatusLine* ButtonLine() const;
+    // The build flags of an embedded browser with the options.
+    void NoteEmbeddedBrowser(std::uint32_t options);
     void InsertStaticText(const std::string& text, std::uint32_t& id, std::uint32_t options,
                           QRect rect, int& lowest, int& lastBottom, int& rightmost);
     void InsertBox(std::uint32_t options, const QRect& rect, int& lowest, int& lastBottom,
@@ -278,6 +301,10 @@ public:
     void OnButtonPermissions();
     // Navigation over the record set: 1 moved, 0 stayed or closed.
     virtual int OnMove(int command);
+    // The record command passed to the browser the dialog shows a row of: 1 when the
+    // dialog shows a row (the one the browser moved to, or its own where the browser is at
+    // its end), 0 when it closed, -1 without such a browser.
+    int MoveParentRow(int command);
     // The room the command buttons take: with `okSpace` the height of an OK dialog's row,
     // else the width of the button column where it reaches below `yLimit`.
     int OnGetDlgSpace(bool okSpace, int yLimit) const;
@@ -289,8 +316,9 @@ public:
     bool SetDefaultButton();
     void MoveButton();
 
-    // The refresh of the windows for a new mode.
-    void Refresh(std::int32_t hint);
+    // The refresh of the windows for a new mode, with the document's events 57 and 2071
+    // unless `events` is clear (the start-up runs its own) or the hint has 0x40.
+    void Refresh(std::int32_t hint, bool events = true);
 
     // The fields as the enable, disable and redraw statements drive them.
     bool MayUseFunction(int function) override;
@@ -429,8 +457,14 @@ private:
     // Field windows editable or read-only for the mode.
     void ApplyEditable();
     void CloseDialog(int result);
+    // The window's title rebuilt from the document's (the mode's name without one).
+    void ReReadTitle();
     // The frame sized to show the whole form.
     void FitFrame();
+    // The frame centred in the window area or maximised as the form was stored.
+    void PlaceFrame();
+    // The form as the application's desktop dialog (a form only shown, kept hidden).
+    void MakeDesktopDialog();
     // The form's embedded entries opened, then its splitter and tabs made, then the views
     // laid out (a "{...}" text of a calculated column arranges them); false when one could
     // not be opened (the document is busy then).
@@ -468,6 +502,13 @@ private:
     bool m_linkedTransaction = false;
     bool m_exchanging = false;
     bool m_centre = false;
+    bool m_maximise = false;
+    // Where the frame stood once placed, before it was shown.
+    QRect m_placed;
+    // The width the form was built at.
+    int m_formWidth = 0;
+    // The form's buttons of a stored menu (a button line item or an "N" line).
+    QPointer<sStatusLine> m_buttonLine;
     bool m_fitted = false;
     // The form's lookup fields, in the order they were made.
     std::vector<QPointer<sLookUp>> m_lookUps;

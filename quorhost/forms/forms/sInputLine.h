@@ -53,7 +53,8 @@ public:
         StateNoSignPercent = 0x200000,
     };
     // The coded requests a script sends the line through its form.
-    enum UserCode : std::int32_t { CodeAddState = 54, CodeClearState = 55, CodeTextLimit = 67 };
+    enum UserCode : std::int32_t { CodeAddState = 54, CodeClearState = 55, CodeTextLimit = 67,
+                                   CodeDoubleClick = 46 };
     // The icons of the line's button: the form's lookup icon, the history list, the
     // calendar and the calculator.
     enum Icon : std::uint32_t { IconLookup = 162, IconHistory = 247, IconCalendar = 248,
@@ -135,6 +136,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // A double click asks the form (code 46) first.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -417,6 +417,52 @@ TEST_F(DialogForm, ALinkedDialogSavesWithTheDialogOrNeitherRecordIsWritten)
     }
 }
 
+// Inside a script's transaction a linked save that fails on its second dialog leaves
+// nothing of the first for the script's commit: that commit writes neither record.
+TEST_F(DialogForm, ALinkedSaveFailingInsideAScriptsTransactionLeavesNothingForItsCommit)
+{
+    FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Петров' WHERE id = 1");
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    // The server refuses the second dialog's record, after the first one was written.
+    FrameApp::Outside("ALTER TABLE dbo.demo_client ADD CONSTRAINT no_kuznetsov "
+                      "CHECK (name <> 'Кузнецов')");
+    sDialog* linked = OpenText(Description(""), std::string(ClientQuery) + "2",
+                               CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(linked, nullptr);
+    std::uint32_t state = 0;
+    dialog->LinkDocForEdit(state, linked->GetDocument(), 0);
+    Type(Line(*dialog, 1), QStringLiteral("Иванов"));
+    Type(Line(*linked, 1), QStringLiteral("Кузнецов"));
+    sSqlManager* connection = dialog->GetRecordset()->sqlManager();
+    ASSERT_TRUE(connection->BeginTrans());
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_TRUE(driver.AllHandled());
+    }
+    // The script goes on and commits: its transaction lost the save's part, and the commit
+    // says so rather than write the first dialog's record alone.
+    {
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) { said = box.text; });
+        EXPECT_EQ(connection->CommitTrans(), 0);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_NE(said.find("State:25P02"), std::string::npos) << said;
+    }
+    EXPECT_FALSE(connection->IsTransactionPending());
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+    EXPECT_EQ(Row("2"), "Сидоров|<null>|<null>|2");
+    EXPECT_TRUE(dialog->GetDocument()->IsModified());
+    Discard(*dialog);
+    Discard(*linked);
+    app.CloseAllLaunchpadDoc();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    FrameApp::Outside("ALTER TABLE dbo.demo_client DROP CONSTRAINT no_kuznetsov");
+}
+
 TEST_F(DialogForm, WithoutTheRightToUpdateTheFieldsAreReadOnlyAndCtrlF2WritesNothing)
 {
     sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);

@@ -455,6 +455,8 @@ TEST_F(DialogForm, ATextDescriptionBuildsItsLinesAndSaysWhatItCannotRead)
     EXPECT_EQ(app.GetaAlias("_DLGRESOURCE", nullptr), nullptr);
     frame->show();
     QCoreApplication::processEvents();
+    // Without a title of its own the window is named by its mode.
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Переписать"));
     ASSERT_TRUE(frame->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/sDialog-text.png")));
 }
 

@@ -131,9 +131,9 @@ TEST(sUtil, TrimsAndCuts)
     EXPECT_STREQ(sUtil::changeReshotka(marks.get()), "@Q.f '#x' # y #");
     char caption[32];
     EXPECT_STREQ(sUtil::deltilda(caption, "&File~\t"), "File");
-    Buffer words("a END b xEND");
+    Buffer words("a END b xEND parent.END");
     EXPECT_EQ(sUtil::replaceStrimString(words.get(), "END", "}"), 1);
-    EXPECT_STREQ(words.get(), "a }   b xEND");
+    EXPECT_STREQ(words.get(), "a }   b xEND parent.END");
     EXPECT_STREQ(sUtil::skipNameSql(" !$@Q  SELECT"), "SELECT");
     EXPECT_STREQ(sUtil::skipNameSql("$#Q.a x"), "x");
 }

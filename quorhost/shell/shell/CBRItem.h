@@ -81,8 +81,11 @@ public:
     std::string m_strTitle;
     std::map<std::int32_t, std::string> m_texts;
 
-    // A browser's old-format description gives its size in characters.
-    void SetSizeMode(std::uint8_t columns, std::uint8_t rows);
+    // The placement an old-format description gives by the character column and row of its
+    // window: a column above 1 moves the left and top edges back by one character cell
+    // (each only when it is larger than the cell); a column of 0 or 1 marks the old format
+    // (4), in row 0 centred (column 0) or maximised (column 1).
+    void SetSizeMode(std::uint8_t column, std::uint8_t row);
 };
 
 // A field of a dialog, with the field kind's own parts.

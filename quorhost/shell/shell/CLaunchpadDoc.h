@@ -299,6 +299,8 @@ public:
     std::uint32_t m_idleCount = 32;
     std::uint8_t m_linkedToActive = 0;
     std::uint8_t m_closeDecided = 0;
+    // Event 4 was asked when the close was decided: closing asks it no more.
+    bool m_leaveAsked = false;
 
     // Saved view options. The group's main document (not embedded, and without a parent
     // or linked to the active document) holds them for every window of the group; they

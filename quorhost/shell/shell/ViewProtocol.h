@@ -76,6 +76,9 @@ enum ViewCode : std::int32_t {
     VC_ADD_EMBEDDED_OPTIONS = 2156,
     VC_DIALOG_OPTION = 2157,
     VC_DIALOG_WHERE = 2162,
+    // A browser's current row moved by a dialog showing it (the record command's id as a
+    // number); the code when it moved, 0 when it cannot.
+    VC_MOVE_ROW = 2168,
     VC_CLIENT_RECT = 2164,
     VC_CAN_SAVE = 2167,
     VC_MENU_TOOLBAR = 2171,

@@ -15,6 +15,8 @@ public:
 
     int OpenDialog(std::int32_t command, int isText, const char* text) override;
     bool Activate(int activation) override;
+    // The save question of a changed dialog, then the document's event 4: its -2 keeps the
+    // dialog open.
     bool CanCloseFrame(CMDIChildWnd* frame) override;
     void OnCloseDocument() override;
     // Re-queries the record set with the condition (empty: none) for the action; 1 done.
@@ -24,4 +26,8 @@ public:
     // After an insert, update or delete, or on closing: the dialog hides (or shows) and
     // the browser it came from shows (or hides); 1 when a browser took over.
     int ShowWindowFrame(bool hide, bool update);
+
+private:
+    // Whether the frame may close as far as the dialog's edits go (asks to save them).
+    bool DecideClose(CMDIChildWnd* frame);
 };
