@@ -302,6 +302,9 @@ protected:
     // A run whose connection a second one ends as the employee's start row runs (pay type
     // 900 holds the probe); how often the lost link ended the program.
     int RunKilledAt(int employee, const std::string& arguments);
+    // A run whose connection a second one ends while a write waits for the rows of the
+    // employee that the second one holds; `killed` tells whether a write waited.
+    int RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed);
 };
 
 // Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
@@ -407,6 +410,39 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
     };
     const int ended = RunUntilLost(arguments);
     g_onLine = nullptr;
+    return ended;
+}
+
+int PayrollRun::RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed)
+{
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    EXPECT_TRUE(other.IsOpen());
+    other.BeginTrans();
+    other.ExecuteSQL(("UPDATE dbo.sl_lic SET summa = summa WHERE emp_id = "
+                      + std::to_string(employee))
+                         .c_str(),
+                     odbc::TextDialect::Native);
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    std::atomic<bool> done = false;
+    std::thread killer([&] {
+        for (int tries = 0; tries < 200 && !done; ++tries) {
+            if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                           "SELECT count(*) FROM pg_stat_activity WHERE pid = "
+                                               + pid + " AND wait_event_type = 'Lock'")
+                == "1") {
+                testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                             "SELECT pg_terminate_backend(" + pid + ")");
+                done = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        }
+    });
+    const int ended = RunUntilLost(arguments);
+    killer.join();
+    other.Rollback();
+    killed = done;
     return ended;
 }
 
@@ -543,31 +579,8 @@ TEST_F(PayrollRun, ALostConnectionDuringAnEmployeesWriteLeavesHisRowsAsTheyWere)
     Calc("-12 1 0 0 5 2024 + 1");
     Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23; "
         "UPDATE dbo.sl_tabel SET days = 12 WHERE cmonth = 24293 AND emp_id = 103 AND days = 13");
-    CDatabaseEx other;
-    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
-    ASSERT_TRUE(other.IsOpen());
-    other.BeginTrans();
-    other.ExecuteSQL("UPDATE dbo.sl_lic SET summa = summa WHERE emp_id = 103",
-                     odbc::TextDialect::Native);
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    std::atomic<bool> killed = false;
-    std::thread killer([&] {
-        for (int tries = 0; tries < 200 && !killed; ++tries) {
-            if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                           "SELECT count(*) FROM pg_stat_activity WHERE pid = "
-                                               + pid + " AND wait_event_type = 'Lock'")
-                == "1") {
-                testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                             "SELECT pg_terminate_backend(" + pid + ")");
-                killed = true;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-        }
-    });
-    const int ended = RunUntilLost("-12 1 0 0 5 2024 + 1");
-    killer.join();
-    other.Rollback();
+    bool killed = false;
+    const int ended = RunKilledWhileWaiting("-12 1 0 0 5 2024 + 1", 103, killed);
     ASSERT_TRUE(killed) << "the write never waited";
     EXPECT_EQ(ended, 1);
     const std::string accounts = testsupport::QueryOnServer(
@@ -723,25 +736,36 @@ TEST_F(PayrollRun, ACancelKeepsTheOthersRows)
     EXPECT_EQ(Log(), "+ 5,! 1");
 }
 
+// With the trace each employee is written by himself; without it (debug flags 0x30) the
+// employees are written by blocks, and a block the server refuses is followed by each
+// employee's own write: either way the refused row costs its employee only.
 TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
 {
-    Calc("-12 1 0 0 5 2024 + 1");
-    Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
-    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
-    Shown();
-    Calc("-12 1 0 0 5 2024 + 1");
-    const std::string shown = Shown();
-    EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
-              std::string::npos)
-        << shown;
-    EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
-                                        "102 24293 3: 500.00 0.000\n"
-                                        "102 24293 5: 1874.00 0.000")
-        << "his earlier rows whole";
-    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 105 AND pay_id = 1"),
-              "20.000")
-        << "the others saved";
-    EXPECT_EQ(Log(), "+ 5,! 4");
+    for (const int flags : {0x38, 0x30}) {
+        SCOPED_TRACE(flags);
+        g_debugFlags = flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
+        Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+        Shown();
+        Calc("-12 1 0 0 5 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
+                                            "102 24293 3: 500.00 0.000\n"
+                                            "102 24293 5: 1874.00 0.000")
+            << "his earlier rows whole";
+        EXPECT_EQ(Value("SELECT string_agg(emp_id || ':' || days, ' ' ORDER BY emp_id) FROM "
+                        "dbo.sl_lic WHERE pay_id = 1 AND emp_id <> 103"),
+                  "101:20.000 102:16.000 105:20.000 106:20.000")
+            << "the others saved";
+        EXPECT_EQ(Log(), "+ 5,! 4");
+        Sql("ALTER TABLE dbo.sl_lic DROP CONSTRAINT refuse_102; DELETE FROM dbo.sl_lic; "
+            "DELETE FROM dbo.z_using; UPDATE dbo.sl_tabel SET days = 23 WHERE cmonth = 24293 "
+            "AND days = 20");
+    }
 }
 
 TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
@@ -2619,6 +2643,133 @@ TEST_F(PayrollRun, AnEmployeeWithoutAnAssignmentOfTheMonthIsReported)
         EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
         EXPECT_EQ(Accounts() != "", c.calculated) << Accounts();
     }
+}
+
+
+// Without the trace (debug flags 0x30: boxes and SQL errors as debug lines, no trace lines),
+// the month data of the run's employees is read by blocks, and those whose calculations
+// send nothing are written by blocks, each block in one statement; with the trace each
+// employee is written before the next line. Both give the same rows, column by column, in
+// the same order: texts the block's JSON escapes (a quote, a backslash, a tab, code page
+// 1251 letters), numbers the driver sends as 17 digits; and the sums computed by hand.
+TEST_F(PayrollRun, EmployeesWrittenByBlocksGetTheRowsOfThoseWrittenOneByOne)
+{
+    Sql("UPDATE dbo.sl_pay SET pacc = 'с\"ч\\1', psub = E'т\\tб' WHERE id = 3");
+    const std::string rows
+        = "SELECT string_agg(concat_ws(' ', emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+          "summa, cmonth, cmr, dept_id, acc_id, id_main, n_dirm, theme_id, firm_id, categ_id, "
+          "status_id, categ2_id, cust_id, tabel_id, mmonth, acc, sub, p, days128, sfinanc_id, "
+          "n1, n2, trans_id, dept2_id), E'\\n' ORDER BY id) FROM dbo.sl_lic";
+    std::map<int, std::string> written;
+    for (const int flags : {0x38, 0x30}) {
+        SCOPED_TRACE(flags);
+        g_debugFlags = flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Accounts(), May) << Shown();
+        Calc("-12 1 0 0 6 2024 + 1");
+        EXPECT_EQ(Accounts("cmonth = 24294"), June) << Shown();
+        EXPECT_EQ(Log(), "+ 5,+ 5");
+        written[flags] = Value(rows);
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
+    EXPECT_NE(written[0x30].find("с\"ч\\1 т\tб"), std::string::npos) << written[0x30];
+    EXPECT_EQ(written[0x30], written[0x38]);
+}
+
+// A statement a program sends may change what the next employees read: the month data read
+// ahead for them is read again after it. The first employee's start row raises the firm's
+// payment to 2000 after his own rows were read (his stays 1000, as when each employee is
+// read in turn). By hand, tax 13 % of the accruals to the rouble: the second gets half of
+// 2000 (his benefit), 13 % of 13913.04 + 1000 = 1938.70, so 1939; the third 13 % of
+// 45652.17 + 2000 = 6194.78, so 6195; the fourth 13 % of 27000 = 3510; the fifth 13 % of
+// 38000 = 4940.
+TEST_F(PayrollRun, AProgramsStatementIsSeenByTheEmployeesAfterIt)
+{
+    g_debugFlags = 0x30;
+    StoreProgram(900, "{ if (ИдРаботника() == 101) DO_SQL(\"update sl_apay set summa = 2000 "
+                      "where pay_id = 3\"); return 0; }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), "101 24293 1: 30000.00 23.000\n"
+                          "101 24293 2: 3000.00 0.000\n"
+                          "101 24293 3: 1000.00 0.000\n"
+                          "101 24293 5: 4420.00 0.000\n"
+                          "101 24293 6: 2000.00 0.000\n"
+                          "102 24293 1: 13913.04 16.000\n"
+                          "102 24293 3: 1000.00 0.000\n"
+                          "102 24293 5: 1939.00 0.000\n"
+                          "103 24293 1: 45652.17 23.000\n"
+                          "103 24293 3: 2000.00 0.000\n"
+                          "103 24293 5: 6195.00 0.000\n"
+                          "105 24293 1: 25000.00 23.000\n"
+                          "105 24293 3: 2000.00 0.000\n"
+                          "105 24293 5: 3510.00 0.000\n"
+                          "106 24293 1: 36000.00 23.000\n"
+                          "106 24293 3: 2000.00 0.000\n"
+                          "106 24293 5: 4940.00 0.000")
+        << Shown();
+}
+
+// Two employee records of one person next to each other in a block: the second one's pay
+// type 7 sums the person's salary rows of the month saved so far (his own are deleted by
+// his run), so it must find the first one's rows of this run written before it reads them:
+// 30000 after the first run, 30000 x 20 / 23 = 26086.96 after the days changed to 20.
+TEST_F(PayrollRun, TheSecondRecordOfAPersonReadsTheFirstsRowsOfTheRun)
+{
+    g_debugFlags = 0x30;
+    Sql("INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) VALUES (108, 1101, 1, "
+        "'2024-01-01', NULL); "
+        "INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, "
+        "categ_id, wage, dept_id, bal_account, sub_bal_acc) VALUES (801, 108, 1, '2024-01-01', 1, "
+        "1, 1, 1, 10000, 10, '20', '01'); "
+        "INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) VALUES "
+        "('test-station', 108, '007', 'Антонов А.', 10, 1101); "
+        "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+        "summa, d_from, d_to, n_dirm, id_main) VALUES (108, 24293, 7, 2024, 5, 0, 0, 0, 0, NULL, "
+        "NULL, 0, 0)");
+    StoreProgram(7, "{ return СуммаФЛ_ВО(1, 5, 2024, 5, 2024, 3, 1, 3); }");
+    const struct
+    {
+        const char* change;
+        const char* sum;
+    } runs[] = {
+        {"SELECT 1", "30000.00"},
+        {"UPDATE dbo.sl_tabel SET days = 20 WHERE emp_id = 101 AND cmonth = 24293", "26086.96"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.change);
+        Sql(run.change);
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Value("SELECT summa FROM dbo.sl_lic WHERE emp_id = 108 AND pay_id = 7"), run.sum)
+            << Shown();
+    }
+}
+
+// The link ends while a block is written (its delete waits for rows another connection
+// holds): the employees written before it stay as saved (the first two, whose block went
+// before the third one's start row showed a line), and nothing of the block lands (the last
+// three keep their earlier rows, though the write waited for the fourth one's only).
+TEST_F(PayrollRun, ALostConnectionDuringABlockWriteLeavesTheBlocksRowsAsTheyWere)
+{
+    g_debugFlags = 0x30;
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = days - 1 WHERE cmonth = 24293");
+    StoreProgram(900, "{ if (ИдРаботника() == 103) put(\"probe 103\"); return 0; }");
+    bool killed = false;
+    const int ended = RunKilledWhileWaiting("-12 1 0 0 5 2024 + 1", 105, killed);
+    ASSERT_TRUE(killed) << "the write never waited";
+    EXPECT_EQ(ended, 1);
+    // 30000 x 22 / 23 and 20000 x 15 / 23 anew; 40000 x 10 / 23, 50000 x 13 / 23, 25000 and
+    // 36000 as saved before.
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(emp_id || ' ' || summa || ' ' || "
+                                         "days, E'\\n' ORDER BY emp_id, summa) FROM dbo.sl_lic "
+                                         "WHERE pay_id = 1"),
+              "101 28695.65 22.000\n"
+              "102 13043.48 15.000\n"
+              "103 17391.30 10.000\n"
+              "103 28260.87 13.000\n"
+              "105 25000.00 23.000\n"
+              "106 36000.00 23.000");
 }
 
 }
