@@ -5,7 +5,8 @@
 // assignments, compute in C++, delete and insert, commit) and one set-based INSERT ... SELECT
 // of the same sums. Each checks that the month's sums per pay type and department are those
 // of the others; the run and the loop report the processor time their server process spent
-// per employee. QUOR_PAYROLL_EMPLOYEES sets a smaller count for quick comparisons.
+// per employee, the run also the requests it sent per employee (it reads and writes its
+// employees by blocks). QUOR_PAYROLL_EMPLOYEES sets a smaller count for quick comparisons.
 #include "PayrollFirm.h"
 
 #include <tallyman/TallymanExports.h>
@@ -28,6 +29,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -237,14 +239,18 @@ void CalcSalaryRun(benchmark::State& state)
     const std::string server
         = testsupport::QueryValue(d.db, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
     const double serverBefore = ServerMilliseconds(server);
+    const std::uint64_t requestsBefore = d.db.GetRequestCount();
     for (auto _ : state)
         zFunction(&d.db, MayRun, nullptr, nullptr, &ztest::PayrollStation);
     state.counters["server_ms_per_employee"] = (ServerMilliseconds(server) - serverBefore)
                                                / Employees;
+    // What reached the server: the run's statements by blocks of employees.
+    state.counters["requests_per_employee"]
+        = static_cast<double>(d.db.GetRequestCount() - requestsBefore) / Employees;
     Agree(state, d);
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakKilobytes()) / 1024;
-    // The statements of one employee: a run of him with every statement traced, less those
-    // of a run that finds nobody.
+    // The statements of one employee calculated by himself: a run of him with every
+    // statement traced, less those of a run that finds nobody.
     const auto traced = [&](int employee) {
         g_debugFlags = 0x40;
         g_executions = 0;

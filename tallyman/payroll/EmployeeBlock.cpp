@@ -75,7 +75,8 @@ void TEmployeeBlock::BindKeys(TQuery& q, const char* name, std::vector<char>& ke
 }
 
 void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t first,
-                          std::size_t count, const TCalcTableContext& tables)
+                          std::size_t count, const TCalcTableContext& tables,
+                          bool withoutOwnMonth)
 {
     Disarm();
     m_first = std::min(first, list.size());
@@ -83,13 +84,18 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
     m_members.assign(list.begin() + static_cast<std::ptrdiff_t>(m_first),
                      list.begin() + static_cast<std::ptrdiff_t>(m_end));
     m_firstOfCard.assign(m_members.size(), 0);
-    std::vector<std::int32_t> employees, cards;
+    // The accounts read are those of the first employee of each person, without his rows of
+    // the month when his run deletes them.
+    std::vector<std::int32_t> employees, cards, skipped;
     for (std::size_t i = 0; i < m_members.size(); ++i) {
         employees.push_back(m_members[i].employee);
         const bool seen = std::find(cards.begin(), cards.end(), m_members[i].card) != cards.end();
         m_firstOfCard[i] = seen ? 0 : 1;
-        if (!seen)
-            cards.push_back(m_members[i].card);
+        if (seen)
+            continue;
+        cards.push_back(m_members[i].card);
+        if (withoutOwnMonth)
+            skipped.push_back(m_members[i].employee);
     }
     m_assignmentsRead = m_monthRowsRead = m_accountsRead = false;
     m_assignments.Clear();
@@ -103,11 +109,12 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
     std::snprintf(m_lastDay, sizeof m_lastDay, "%4d-%02d-%02d", tables.year, tables.month,
                   daysInMonth(tables.month, tables.year));
     m_accountsFrom = m_month - 12;
+    m_skippedMonth = withoutOwnMonth ? m_month : 0;
 
     // On PostgreSQL the statements are prepared once, with the numbers bound as an array
     // (their buffers keep their place while they are bound); elsewhere each block's numbers
     // are a list in the text.
-    std::string cardCondition, employeeCondition;
+    std::string cardCondition, employeeCondition, skippedCondition;
     if (m_bound) {
         const std::size_t capacity = count * MaxNumberText + 3;
         if (m_cards.size() < capacity) {
@@ -116,14 +123,19 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             m_accountsQuery.reset();
             m_cards.assign(capacity, '\0');
             m_employees.assign(capacity, '\0');
+            m_skipped.assign(capacity, '\0');
         }
         ArrayText(cards, m_cards);
         ArrayText(employees, m_employees);
+        ArrayText(skipped, m_skipped);
         cardCondition = " = any(cast(:cards as integer[]))";
         employeeCondition = " = any(cast(:employees as integer[]))";
+        skippedCondition = " = any(cast(:skipped as integer[]))";
     } else {
         cardCondition = InList(cards);
         employeeCondition = InList(employees);
+        // Ids are positive: 0 leaves nobody out.
+        skippedCondition = InList(skipped.empty() ? std::vector<std::int32_t>{0} : skipped);
     }
 
     if (!Kept(m_assignmentsQuery)) {
@@ -147,8 +159,10 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
 
     // The accounts that the employees' calculations start from (the last twelve months).
     if (!Kept(m_accountsQuery)) {
-        m_accountsQuery = NewFirstLoads(cardCondition);
+        m_accountsQuery = NewFirstLoads(cardCondition, skippedCondition);
         BindKeys(*m_accountsQuery, ":cards", m_cards);
+        BindKeys(*m_accountsQuery, ":skipped", m_skipped);
+        m_accountsQuery->bindParamByName(":skipcm", 4, 4, &m_skippedMonth);
     }
     m_accountsRead = ReadFirstLoads(*m_accountsQuery, m_accountsFrom, m_month, m_accounts);
 }
@@ -201,7 +215,8 @@ const TResultRows* BlockMonthRows(int employee, int month, int firm, const char*
     return &block->m_monthRows;
 }
 
-const TResultRows* BlockAccounts(int card, int from, int to)
+const TResultRows* BlockAccounts(int card, int from, int to, int skippedEmployee,
+                                 int skippedMonth)
 {
     const TBlockMember* member = TEmployeeBlock::ArmedMember();
     const TEmployeeBlock* block = g_armed;
@@ -209,7 +224,11 @@ const TResultRows* BlockAccounts(int card, int from, int to)
         || from != block->m_accountsFrom || to != block->m_month
         || block->m_firstOfCard[block->m_armed - block->m_first] == 0)
         return nullptr;
-    return &block->m_accounts;
+    const bool sameRows = block->m_skippedMonth == 0
+                              ? skippedMonth == 0
+                              : skippedMonth == block->m_skippedMonth
+                                    && skippedEmployee == member->employee;
+    return sameRows ? &block->m_accounts : nullptr;
 }
 
 }

@@ -32,9 +32,10 @@ public:
     TEmployeeBlock& operator=(const TEmployeeBlock&) = delete;
 
     // Reads the data of the members [first, first + count) of the list for the context's
-    // month and firm, in place of what the block held.
+    // month and firm, in place of what the block held; with `withoutOwnMonth` the accounts
+    // leave out the rows of the month of the members whose runs delete them.
     void Read(const std::vector<TBlockMember>& list, std::size_t first, std::size_t count,
-              const TCalcTableContext& tables);
+              const TCalcTableContext& tables, bool withoutOwnMonth);
     bool Holds(std::size_t index) const { return index >= m_first && index < m_end; }
     // Forgets the members after this one: what they see is read again, by a new block.
     void DropAfter(std::size_t index);
@@ -58,7 +59,8 @@ private:
     friend const TResultRows* BlockAssignments(int card);
     friend const TResultRows* BlockMonthRows(int employee, int month, int firm, const char* first,
                                              const char* last);
-    friend const TResultRows* BlockAccounts(int card, int from, int to);
+    friend const TResultRows* BlockAccounts(int card, int from, int to, int skippedEmployee,
+                                            int skippedMonth);
 
     std::size_t m_first = 0, m_end = 0;
     std::vector<TBlockMember> m_members;
@@ -66,11 +68,11 @@ private:
     std::vector<std::uint8_t> m_firstOfCard;
     std::size_t m_armed = 0;
     bool m_isArmed = false;
-    std::int32_t m_month = 0, m_firm = 0, m_accountsFrom = 0;
+    std::int32_t m_month = 0, m_firm = 0, m_accountsFrom = 0, m_skippedMonth = 0;
     char m_firstDay[12] = {}, m_lastDay[12] = {};
     TResultRows m_assignments, m_monthRows, m_accounts;
     bool m_bound = false;
-    std::vector<char> m_cards, m_employees;
+    std::vector<char> m_cards, m_employees, m_skipped;
     std::unique_ptr<TQuery> m_assignmentsQuery, m_monthRowsQuery, m_accountsQuery;
     bool m_assignmentsRead = false, m_monthRowsRead = false, m_accountsRead = false;
 };
@@ -78,11 +80,13 @@ private:
 // For the loads of the employee the run has armed a block for: the block's rows, or null
 // where his own statements read them. The assignments are keyed by card, the month rows by
 // employee (for the month, the firm and the month's first and last day as texts). The
-// accounts (keyed by card, calculation months from..to) are null for an employee whose
-// person came before him in the block: his read must find that one's rows written.
+// accounts (keyed by card, calculation months from..to, without the employee's rows of a
+// month, or with all when that is 0) are null for an employee whose person came before him
+// in the block: his read must find that one's rows written.
 const TResultRows* BlockAssignments(int card);
 const TResultRows* BlockMonthRows(int employee, int month, int firm, const char* first,
                                   const char* last);
-const TResultRows* BlockAccounts(int card, int from, int to);
+const TResultRows* BlockAccounts(int card, int from, int to, int skippedEmployee,
+                                 int skippedMonth);
 
 }

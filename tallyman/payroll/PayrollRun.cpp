@@ -628,7 +628,7 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             // savepoint before a statement outside a transaction. The accounts leave out his
             // rows of the month that it deletes.
             if (holds && !block.Holds(i))
-                block.Read(members, i, BlockEmployees, tables);
+                block.Read(members, i, BlockEmployees, tables, deletesRows);
             block.Arm(i);
             const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
             account.phase = -1;

@@ -69,7 +69,7 @@ constexpr int FirstLoadKeyColumn = 45;
 
 }
 
-std::string FirstLoadText(const std::string& cards)
+std::string FirstLoadText(const std::string& cards, const std::string& skipped)
 {
     std::string padding;
     for (int column = 4; column <= 44; ++column)
@@ -83,12 +83,18 @@ std::string FirstLoadText(const std::string& cards)
     const std::string accounts
         = "SELECT " + std::string(LicColumns) + ", ke.card_id, 1, l.id FROM "
           + (byRecord ? "pr_emp ke CROSS JOIN LATERAL (SELECT * FROM sl_Lic WHERE emp_id = ke.id "
-                        "AND cMonth >= :cm1 AND cMonth <= :cm2 OFFSET 0) l, sl_pay p WHERE :how "
-                        "in (1, 3) AND l.pay_id = p.id AND ke.card_id "
+                        "AND cMonth >= :cm1 AND cMonth <= :cm2 AND NOT (cMonth = :skipcm AND "
+                        "emp_id "
+                          + skipped
+                          + ") OFFSET 0) l, sl_pay p WHERE :how in (1, 3) AND l.pay_id = p.id "
+                            "AND ke.card_id "
                           + cards
                       : "sl_Lic l, sl_pay p, pr_emp ke WHERE :how in (1, 3) AND l.pay_id = p.id "
                         "AND ke.id = l.emp_id AND ke.card_id "
-                          + cards + " AND l.cMonth >= :cm1 AND l.cMonth <= :cm2");
+                          + cards
+                          + " AND l.cMonth >= :cm1 AND l.cMonth <= :cm2 AND NOT (l.cMonth = "
+                            ":skipcm AND l.emp_id "
+                          + skipped + ")");
     const std::string reach
         = byRecord ? "FROM pr_emp bk CROSS JOIN LATERAL (SELECT cmonth FROM sl_Lic WHERE emp_id = "
                      "bk.id AND mMonth >= :cm1 AND mMonth <= :cm2 OFFSET 0) bl WHERE bk.card_id "
@@ -510,15 +516,17 @@ void TakeRow(Source& q)
     g_cache.rows.push_back(taxRow);
 }
 
-// A person with nothing cached: the bounds and the rows of the months asked in one
-// statement. Where his rows reach beyond those months, the whole reach is loaded as one
-// instead, as if the bounds had been read first. The cached months and bounds are set.
-// A statement that lists its cards in its text binds none.
-void BindLoad(TQuery& q, bool card = true)
+// A first read of several persons binds neither the card nor the employee left out: its
+// caller binds those of its conditions.
+void BindLoad(TQuery& q, bool first = false, bool single = true)
 {
     q.bindParamByName(":how", 4, 4, &g_cache.how);
-    if (card)
+    if (single)
         q.bindParamByName(":card", 4, 4, &g_cache.bindCard);
+    if (first && single) {
+        q.bindParamByName(":skip", 4, 4, &g_cache.skippedEmployee);
+        q.bindParamByName(":skipcm", 4, 4, &g_cache.skippedMonth);
+    }
     q.bindParamByName(":cm1", 4, 4, &g_cache.from);
     q.bindParamByName(":cm2", 4, 4, &g_cache.to);
     q.bindParamByName(":dff", 12, sizeof g_cache.dff, g_cache.dff);
@@ -534,15 +542,19 @@ void SetLoadBinds(int how, int card, int from, int to)
     DateTexts(from, to);
 }
 
+// A person with nothing cached: the bounds and the rows of the months asked in one
+// statement. Where his rows reach beyond those months, the whole reach is loaded as one
+// instead, as if the bounds had been read first. The cached months and bounds are set.
 void FirstLoad(int card, int from, int to)
 {
     // The rows a block read brought for him, else those of his own statement.
-    const TResultRows* rows = BlockAccounts(card, from, to);
+    const TResultRows* rows
+        = BlockAccounts(card, from, to, g_cache.skippedEmployee, g_cache.skippedMonth);
     if (rows == nullptr) {
         if (g_cache.firstQuery == nullptr) {
-            g_cache.firstQuery = std::make_unique<TQuery>(FirstLoadText("= :card").c_str(), 60,
-                                                          zsql::SmallResult);
-            BindLoad(*g_cache.firstQuery);
+            g_cache.firstQuery = std::make_unique<TQuery>(
+                FirstLoadText("= :card", "= :skip").c_str(), 60, zsql::SmallResult);
+            BindLoad(*g_cache.firstQuery, true);
         }
         SetLoadBinds(3, card, from, to);
         g_cache.firstRows.Read(*g_cache.firstQuery, FirstLoadKeyColumn);
@@ -580,10 +592,11 @@ void FirstLoad(int card, int from, int to)
 
 }
 
-std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards)
+std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped)
 {
-    auto q = std::make_unique<TQuery>(FirstLoadText(cards).c_str(), 60, zsql::SmallResult);
-    BindLoad(*q, false);
+    auto q = std::make_unique<TQuery>(FirstLoadText(cards, skipped).c_str(), 60,
+                                      zsql::SmallResult);
+    BindLoad(*q, true, false);
     return q;
 }
 
