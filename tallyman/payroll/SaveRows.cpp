@@ -588,7 +588,12 @@ struct TBlockWrites::Impl
         std::string label;
     };
 
-    static void Send(void* self) { static_cast<Impl*>(self)->Flush(); }
+    // Before a request or an output of the run's thread; another thread's are not the run's.
+    static void Send(void* self)
+    {
+        if (OwnedByThisThread())
+            static_cast<Impl*>(self)->Flush();
+    }
     bool IsOurs(const zsql::Deferred& deferred) const
     {
         return deferred.send == &Impl::Send && deferred.context == this;
