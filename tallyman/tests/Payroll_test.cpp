@@ -301,10 +301,20 @@ protected:
     int RunUntilLost(const std::string& arguments);
     // A run whose connection a second one ends as the employee's start row runs (pay type
     // 900 holds the probe); how often the lost link ended the program.
-    int RunKilledAt(int employee, const std::string& arguments);
-    // A run whose connection a second one ends while a write waits for the rows of the
-    // employee that the second one holds; `killed` tells whether a write waited.
+    int RunKilledAt(int employee, const std::string& arguments, const char* probe);
+    // A run during which another connection holds the rows of `employee`: once a write of
+    // the run waits for them, `whileWaiting` runs in another thread with the run's server
+    // process id; then the other connection lets them go. With `lost`, the run is one that
+    // a lost link may end, and the result how often it ended the program; `waited` tells
+    // whether a write waited.
+    int RunWhileAWriteWaits(const std::string& arguments, int employee, bool lost,
+                            const std::function<void(const std::string&)>& whileWaiting,
+                            bool& waited);
+    // The same, the run's connection ended while its write waits.
     int RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed);
+    // The run's connection ended as the third employee's start row runs: the two before
+    // him stay whole, nothing of his lands.
+    void ExpectTheTwoBeforeALossKept(const char* probe);
 };
 
 // Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
@@ -368,6 +378,17 @@ TEST_F(PayrollRun, BothMonthsGiveTheSumsComputedByHand)
 
 // The start row of each employee says who is being calculated.
 const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); return 0; }";
+// The same as a box, which is shown without the trace too (debug flags 0x30, when the run
+// writes its employees by blocks): the employees waiting in the block are written before it.
+const char* const BoxProbe = "{ put(\"probe %g\", ИдРаботника()); return 0; }";
+// Debug flags and the probe that shows: with the trace, each employee written by himself;
+// without it, the employees written by blocks.
+struct ProbeRun
+{
+    int flags;
+    const char* probe;
+};
+const ProbeRun TraceAndBlocks[] = {{0x38, Probe}, {0x30, BoxProbe}};
 
 bool IsProbe(const std::string& line, int employee)
 {
@@ -399,9 +420,9 @@ int PayrollRun::RunUntilLost(const std::string& arguments)
     return ended;
 }
 
-int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+int PayrollRun::RunKilledAt(int employee, const std::string& arguments, const char* probe)
 {
-    StoreProgram(900, Probe);
+    StoreProgram(900, probe);
     const std::string pid = Value("SELECT pg_backend_pid()");
     g_onLine = [&](const std::string& line) {
         if (IsProbe(line, employee))
@@ -413,7 +434,9 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
     return ended;
 }
 
-int PayrollRun::RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed)
+int PayrollRun::RunWhileAWriteWaits(const std::string& arguments, int employee, bool lost,
+                                    const std::function<void(const std::string&)>& whileWaiting,
+                                    bool& waited)
 {
     CDatabaseEx other;
     other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
@@ -425,43 +448,80 @@ int PayrollRun::RunKilledWhileWaiting(const std::string& arguments, int employee
                      odbc::TextDialect::Native);
     const std::string pid = Value("SELECT pg_backend_pid()");
     std::atomic<bool> done = false;
-    std::thread killer([&] {
+    std::thread watcher([&] {
         for (int tries = 0; tries < 200 && !done; ++tries) {
             if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                            "SELECT count(*) FROM pg_stat_activity WHERE pid = "
                                                + pid + " AND wait_event_type = 'Lock'")
                 == "1") {
-                testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                             "SELECT pg_terminate_backend(" + pid + ")");
+                whileWaiting(pid);
                 done = true;
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(25));
             }
         }
+        // The run's write goes on (or fails on its ended link) once the rows are let go.
+        other.Rollback();
     });
-    const int ended = RunUntilLost(arguments);
-    killer.join();
-    other.Rollback();
-    killed = done;
+    int ended = 0;
+    if (lost)
+        ended = RunUntilLost(arguments);
+    else
+        Calc(arguments);
+    watcher.join();
+    waited = done;
     return ended;
 }
 
+int PayrollRun::RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed)
+{
+    return RunWhileAWriteWaits(
+        arguments, employee, true,
+        [](const std::string& pid) {
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+        },
+        killed);
+}
+
+void PayrollRun::ExpectTheTwoBeforeALossKept(const char* probe)
+{
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1", probe), 1)
+        << "the lost link is reported once and ends the program";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
+                                         "emp_id::text) FROM dbo.sl_lic"),
+              "101 102")
+        << "the two before him whole, nothing of the third";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
+              "8 56707.04");
+}
+
+// With the trace, and without it when the employees are written by blocks.
 TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
 {
-    StoreProgram(900, Probe);
     CDatabaseEx other;
     other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
     ASSERT_TRUE(other.IsOpen());
-    std::string seen;
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 103))
-            seen = testsupport::QueryValue(other, "SELECT string_agg(DISTINCT emp_id::text, ' ' "
-                                                  "ORDER BY emp_id::text) FROM dbo.sl_lic",
-                                           odbc::TextDialect::Native);
-    };
-    Calc("-12 1 0 0 5 2024 + 1");
-    EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
-    EXPECT_EQ(Accounts(other), May);
+    for (const ProbeRun& run : TraceAndBlocks) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
+        StoreProgram(900, run.probe);
+        std::string seen;
+        g_onLine = [&](const std::string& line) {
+            if (IsProbe(line, 103))
+                seen = testsupport::QueryValue(other,
+                                               "SELECT string_agg(DISTINCT emp_id::text, ' ' "
+                                               "ORDER BY emp_id::text) FROM dbo.sl_lic",
+                                               odbc::TextDialect::Native);
+        };
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
+        EXPECT_EQ(Accounts(other), May);
+        g_onLine = nullptr;
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
 }
 
 TEST_F(PayrollRun, ARerunReplacesTheMonthsRows)
@@ -719,21 +779,33 @@ TEST_F(PayrollRun, ARunEndProgramAnsweringOneRepeatsThePassOnce)
     EXPECT_EQ(ends, 2);
 }
 
+// With the trace, and without it, when the first employee's rows wait in the run's block
+// as the user cancels.
 TEST_F(PayrollRun, ACancelKeepsTheOthersRows)
 {
-    Calc("-12 1 0 0 5 2024 + 1");
-    const std::string others = Accounts("emp_id <> 101");
-    StoreProgram(900, Probe);
-    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 101))
-            QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(), Qt::LeftButton);
-    };
-    Calc("-12 1 0 0 5 2024 + 1");
-    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"), "20.000")
-        << "the first was calculated anew";
-    EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
-    EXPECT_EQ(Log(), "+ 5,! 1");
+    for (const ProbeRun& run : TraceAndBlocks) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        const std::string others = Accounts("emp_id <> 101");
+        StoreProgram(900, run.probe);
+        Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+        g_onLine = [&](const std::string& line) {
+            if (IsProbe(line, 101))
+                QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(),
+                                  Qt::LeftButton);
+        };
+        Calc("-12 1 0 0 5 2024 + 1");
+        g_onLine = nullptr;
+        EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"),
+                  "20.000")
+            << "the first was calculated anew";
+        EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
+        EXPECT_EQ(Log(), "+ 5,! 1");
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using; UPDATE dbo.sl_tabel SET days = 23 "
+            "WHERE cmonth = 24293 AND days = 20");
+        StoreProgram(900, "{ return 0; }");
+    }
 }
 
 // With the trace each employee is written by himself; without it (debug flags 0x30) the
@@ -770,16 +842,14 @@ TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
 
 TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
 {
-    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1"), 1)
-        << "the lost link is reported once and ends the program";
-    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
-                                         "emp_id::text) FROM dbo.sl_lic"),
-              "101 102")
-        << "the two before him whole, nothing of the third";
-    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
-              "8 56707.04");
+    ExpectTheTwoBeforeALossKept(Probe);
+}
+
+// Without the trace the two wait in the run's block until the third one's box.
+TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesOfTheBlockWrittenBeforeIt)
+{
+    g_debugFlags = 0x30;
+    ExpectTheTwoBeforeALossKept(BoxProbe);
 }
 
 // Refusals and limits: the message, and what the log holds afterwards.
@@ -2195,7 +2265,7 @@ TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
     Calc("-12 1 0 0 7 2024 + 1");
     const std::string whole = Value(perEmployee + "WHERE emp_id IN (101, 102) GROUP BY emp_id) t");
     Sql("DELETE FROM dbo.sl_lic");
-    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1"), 1);
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1", Probe), 1);
     EXPECT_NE(whole, "");
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          perEmployee + "GROUP BY emp_id) t"),
@@ -2770,6 +2840,44 @@ TEST_F(PayrollRun, ALostConnectionDuringABlockWriteLeavesTheBlocksRowsAsTheyWere
               "103 28260.87 13.000\n"
               "105 25000.00 23.000\n"
               "106 36000.00 23.000");
+}
+
+// While a block's write waits, another session sees every employee of the block with his
+// rows of before, and the employees written before the block with their new ones; once the
+// write lands it sees them all new. 30000, 20000, 40000, 50000, 25000 and 36000 each x one
+// day less / 23.
+TEST_F(PayrollRun, AnotherSessionSeesABlockOnlyOnceItIsWrittenWhole)
+{
+    g_debugFlags = 0x30;
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = days - 1 WHERE cmonth = 24293");
+    StoreProgram(900, "{ if (ИдРаботника() == 103) put(\"probe 103\"); return 0; }");
+    const std::string salaries
+        = "SELECT string_agg(emp_id || ' ' || summa || ' ' || days, E'\\n' ORDER BY emp_id, "
+          "summa) FROM dbo.sl_lic WHERE pay_id = 1";
+    std::string seen;
+    bool waited = false;
+    RunWhileAWriteWaits(
+        "-12 1 0 0 5 2024 + 1", 105, false,
+        [&](const std::string&) {
+            seen = testsupport::QueryOnServer(testsupport::TestDatabaseName(), salaries);
+        },
+        waited);
+    ASSERT_TRUE(waited) << "the write never waited";
+    EXPECT_EQ(seen, "101 28695.65 22.000\n"
+                    "102 13043.48 15.000\n"
+                    "103 17391.30 10.000\n"
+                    "103 28260.87 13.000\n"
+                    "105 25000.00 23.000\n"
+                    "106 36000.00 23.000");
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(), salaries),
+              "101 28695.65 22.000\n"
+              "102 13043.48 15.000\n"
+              "103 15652.17 9.000\n"
+              "103 26086.96 12.000\n"
+              "105 23913.04 22.000\n"
+              "106 34434.78 22.000");
+    EXPECT_EQ(Log(), "+ 5,+ 5");
 }
 
 }
