@@ -474,6 +474,31 @@ bool TPackMasterDatabase::operator==(const TPackMasterDatabase& o) const
 
 // ---------------------------------------------------------------------------------------
 
+namespace {
+
+struct VariablesCount
+{
+    std::int32_t held;   // the variables to read: at most the keys of the section
+    bool damaged;        // the file states more than that
+};
+
+// The count of variables the section states, bounded by the keys the section holds besides
+// the count: a count beyond them (a damaged file, or a hostile one) would have the reader
+// make a variable of every missing key, up to two thousand million of them.
+VariablesCount StoredVariablesCount(const TPackItem& section)
+{
+    const std::int32_t stated = section.ReadIntKey("KeyVariablesCount", 0);
+    if (stated <= 0)
+        return {0, false};
+    const std::size_t keys =
+        profile::KeyNames(section.Section().c_str(), section.GetFileName(),
+                          profile::Encoding::Cp1251).size();
+    const auto held = static_cast<std::int32_t>(keys > 0 ? keys - 1 : 0);
+    return stated <= held ? VariablesCount{stated, false} : VariablesCount{held, true};
+}
+
+}
+
 bool TPackScenary::WriteToFile()
 {
     if (!WriteIntKey("KeyScenaryCount", m_nCount))
@@ -485,8 +510,9 @@ bool TPackScenary::WriteToFile()
         using TPackItem::WriteIntKey;
     } section("SectionVariables");
     section.SetFileName(m_strFileName);
-    // The keys of a longer list stay in the file, emptied, so a shorter list reads whole.
-    const std::int32_t oldCount = section.ReadIntKey("KeyVariablesCount", 0);
+    // The keys of a longer list stay in the file, emptied, so a shorter list reads whole;
+    // of a damaged count only the keys the section holds.
+    const std::int32_t oldCount = StoredVariablesCount(section).held;
     for (std::int32_t i = 0; i < oldCount; ++i) {
         if (!section.WriteKey(text::Format("KeyVariablesName%d", i).c_str(), "")
             || !section.WriteKey(text::Format("KeyVariablesValue%d", i).c_str(), ""))
@@ -512,8 +538,11 @@ void TPackScenary::ReadFromFile()
         m_nCount = 5;
     TPackItem section("SectionVariables");
     section.SetFileName(m_strFileName);
-    const std::int32_t count = section.ReadIntKey("KeyVariablesCount", 0);
-    for (std::int32_t i = 0; i < count; ++i) {
+    const VariablesCount count = StoredVariablesCount(section);
+    m_bVariablesDamaged = count.damaged;
+    if (count.damaged)
+        return;
+    for (std::int32_t i = 0; i < count.held; ++i) {
         TPackVar var;
         var.m_strName = section.ReadKey(text::Format("KeyVariablesName%d", i).c_str());
         var.m_strValue = section.ReadKey(text::Format("KeyVariablesValue%d", i).c_str());

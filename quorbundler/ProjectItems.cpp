@@ -141,5 +141,10 @@ TErrState CheckProjectFile(const std::string& projectPath)
         return TErrState(1, texts::WrongLabel);
     if (root.m_nVersion != TProjectItemRoot::CurrentVersion)
         return TErrState(1, texts::WrongVersion);
+    TPackScenary scenary;
+    scenary.SetFileName(projectPath);
+    scenary.ReadFromFile();
+    if (scenary.m_bVariablesDamaged)
+        return TErrState(1, texts::WrongVariablesCount);
     return {};
 }

@@ -83,6 +83,7 @@ public:
         return Call([&] { return m_host.IsOperationActive(); });
     }
     void BeginOperation(const std::string& c) override { Call([&] { m_host.BeginOperation(c); }); }
+    void StepOperation(const std::string& t) override { Call([&] { m_host.StepOperation(t); }); }
     void EndOperation() override { Call([&] { m_host.EndOperation(); }); }
     void ClearLog() override { Call([&] { m_host.ClearLog(); }); }
     void AppendLog(const std::string& line) override { Call([&] { m_host.AppendLog(line); }); }
@@ -298,6 +299,7 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
     segment.SetFileName(projectFile);
     segment.ReadFromFile();
 
+    host.StepOperation(texts::StepFolders);
     std::vector<std::string> badFolders;
     for (const char* root : {"BCP", "Scripts", "Other"})
         if (fs::is_directory(fs::symlink_status(osFolder / root)))
@@ -313,11 +315,15 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
             CheckEntries(path, findings);
     }
 
+    host.StepOperation(texts::StepVariables);
+    if (segment.m_scenary.m_bVariablesDamaged)
+        findings.Error(texts::WrongVariablesCount);
     for (const TPackVar& var : segment.m_scenary.m_vars)
         if (!IsValidVariableName(var.m_strName))
             findings.Error(text::Format(texts::BadVariableName, var.m_strName.c_str()));
 
     // Each group's tables travel as the unload writes them and the installer reads them.
+    host.StepOperation(texts::StepGroups);
     std::vector<std::string> groups;
     TPath(projectFolder + "/BCP").ListFolders(groups);
     std::sort(groups.begin(), groups.end());
@@ -341,6 +347,7 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
             findings.Error(text::Format(texts::MissingDialogFile, caption,
                                         TextAfterLast(full, projectName).c_str()));
     };
+    host.StepOperation(texts::StepDialogFiles);
     if (segment.m_master.m_bUseSplash)
         checkFile(texts::MasterCaption, segment.m_master.m_strImageFile);
     if (segment.m_license.m_bUseDlg)
@@ -354,6 +361,7 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
     if (!segment.m_finish.m_strHelpFile.empty())
         checkFile(texts::FinishCaption, segment.m_finish.m_strHelpFile);
 
+    host.StepOperation(texts::StepSettings);
     const TPackHeader& packHeader = header.m_header;
     const TPackOptions& options = segment.m_options;
     if (packHeader.m_bIsSystem && packHeader.m_strRepVerOld.empty())
@@ -375,6 +383,7 @@ int CheckProject(IJobHost& host, bool standalone, std::vector<TLogMessage>* out)
     else if (!segment.m_login.m_strPassword.empty())
         findings.Warning(text::Format(texts::PasswordInClear, texts::LoginCaption));
 
+    host.StepOperation(texts::StepNested);
     const fs::path other = osFolder / "Other";
     std::vector<std::string> packages;
     std::vector<std::string> exports;
@@ -445,15 +454,24 @@ TErrState BuildSteps(IJobHost& host, TPackageBuilder& builder, const std::string
     if (!TPath(release).FolderExists().IsOk()
         && ::mkdir(folders::ToOsPath(release).c_str(), 0777) != 0)
         return TErrState(1, text::Format(texts::CreateFolderFailed, release.c_str()));
+    host.StepOperation(texts::StepHeaderSegment);
     TErrState state = builder.MakeHeaderSegment(projectFile);
-    if (state.IsOk())
+    if (state.IsOk()) {
+        host.StepOperation(text::Format(texts::StepSegment, 0));
         state = builder.MakeSegment0(projectFile);
-    if (state.IsOk())
+    }
+    if (state.IsOk()) {
+        host.StepOperation(text::Format(texts::StepSegment, 1));
         state = builder.MakeSegment1(projectFolder);
-    if (state.IsOk())
+    }
+    if (state.IsOk()) {
+        host.StepOperation(text::Format(texts::StepSegment, 2));
         state = builder.MakeSegment2(projectFolder);
-    if (state.IsOk())
+    }
+    if (state.IsOk()) {
+        host.StepOperation(texts::StepPackage);
         state = builder.WritePackage();
+    }
     return state;
 }
 

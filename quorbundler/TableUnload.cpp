@@ -335,6 +335,8 @@ void UnloadBcp(IJobHost& host, CDatabaseEx& database, const std::string& project
                                             table.c_str()));
                 continue;
             }
+            host.StepOperation(text::Format("Таблица %s.%s", params.schema.c_str(),
+                                            table.c_str()));
             const std::string dataFile = groupFolder + "/" + table + ".bcp";
             const std::string partFile = groupFolder + "/." + table + ".bcp.part";
             TPsqlCommand command = BuildPsqlCommand(target, params.bcpPath, params.bcpKeys,

@@ -22,11 +22,20 @@ inline constexpr const char* ChecksumMismatch =
 inline constexpr const char* SegmentTooLarge = "Сегмент %s больше 4 Гбайт";
 inline constexpr const char* WrongLabel = "Ошибка некорректная метка пакета";
 inline constexpr const char* WrongVersion = "Ошибка некорректная версия пакета";
+inline constexpr const char* WrongVariablesCount =
+    "Ошибка некорректное число переменных пакета: файл поврежден";
 
 // The check.
 inline constexpr const char* CheckCaption = "Проверка корректности данных";
 inline constexpr const char* CheckStart = "%s Проверка корректности данных";
 inline constexpr const char* CheckEnd = "%s Проверка корректности данных завершена";
+// Its steps, beside the bar.
+inline constexpr const char* StepFolders = "Папки и файлы проекта";
+inline constexpr const char* StepVariables = "Переменные сценария";
+inline constexpr const char* StepGroups = "Группы файлов BCP";
+inline constexpr const char* StepDialogFiles = "Файлы диалогов мастера";
+inline constexpr const char* StepSettings = "Заголовок и опции пакета";
+inline constexpr const char* StepNested = "Вложенные пакеты и файлы экспорта";
 inline constexpr const char* BadFolderName =
     "Папка “%s”: имя не должно содержать запятых и кавычек!";
 inline constexpr const char* BadVariableName =
@@ -76,6 +85,10 @@ inline constexpr const char* PasswordUnreadable =
 // The build.
 inline constexpr const char* CompileCaption = "Компиляция проекта";
 inline constexpr const char* CompileStart = "%s %s Компиляция проекта...";
+// Its steps, beside the bar.
+inline constexpr const char* StepHeaderSegment = "Упаковка заголовка пакета";
+inline constexpr const char* StepSegment = "Упаковка сегмента %d";
+inline constexpr const char* StepPackage = "Запись пакета Install.qxi";
 inline constexpr const char* CompileDone = "%s %s Компиляция завершена успешно.";
 inline constexpr const char* CompileFailed =
     "%s %s В ходе компиляции возникли ошибки. Компиляция прервана.";

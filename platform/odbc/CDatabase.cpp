@@ -703,7 +703,11 @@ std::string_view CDatabase::StatementText(std::string_view text, odbc::TextDiale
         d->rewriter.Rewrite(text, rewrite, d->bindBinaryLiterals);
     } else {
         rewrite.Clear();
-        rewrite.text.assign(text);
+        if (m_dialect == odbc::ServerDialect::PostgreSql
+            && text.find('\0') != std::string_view::npos)
+            rewrite.error.assign(tsql::NulByteRefusal);
+        else
+            rewrite.text.assign(text);
     }
     // A COMMIT or ROLLBACK of the text would end the transaction half way, and the driver
     // would begin another for what follows, which the layer would take for its own.

@@ -1994,6 +1994,10 @@ void Rewriter::Impl::Run(std::string_view source, RewriteResult& out)
     insertTable = context.lastInsertTable;
     pendingInsertEnd = NoToken;
     identityInsert = context.identityInsertTable;
+    if (source.find('\0') != std::string_view::npos) {
+        Refuse(NulByteRefusal);
+        return;
+    }
     Tokenize(source, tokens);
     edits.assign(tokens.size(), detail::Edit{});
     FindStructure();

@@ -187,6 +187,11 @@ void CommandRouter::SetNext(CommandRouter* next)
     d->next = next;
 }
 
+CommandRouter* CommandRouter::Next() const
+{
+    return d->next;
+}
+
 QAction& CommandRouter::Action(std::uint32_t id)
 {
     QAction*& action = d->actions[id];

@@ -37,6 +37,12 @@ std::vector<std::string>& Recent()
     return recent;
 }
 
+int& RecentCount()
+{
+    static int count = 4;
+    return count;
+}
+
 // The framework's texts, this library's own.
 std::string TextOf(std::uint32_t id)
 {
@@ -209,9 +215,37 @@ void CDocument::UpdateAllViews(QWidget* sender, std::intptr_t hint, QObject* hin
 CMDIChildWnd::CMDIChildWnd(QWidget* parent) : QMdiSubWindow(parent)
 {
     setAttribute(Qt::WA_DeleteOnClose);
+    m_activation = connect(this, &QMdiSubWindow::windowStateChanged, this,
+                           [this](Qt::WindowStates, Qt::WindowStates now) {
+                               NotifyActiveView((now & Qt::WindowActive) != 0);
+                           });
 }
 
-CMDIChildWnd::~CMDIChildWnd() = default;
+CMDIChildWnd::~CMDIChildWnd()
+{
+    NotifyActiveView(false);
+    // The sub-window deactivates itself as it goes, after this part of it is gone.
+    disconnect(m_activation);
+}
+
+void CMDIChildWnd::SetActiveView(QWidget* view)
+{
+    if (view == m_view)
+        return;
+    NotifyActiveView(false);
+    m_view = view;
+    if (windowState() & Qt::WindowActive)
+        NotifyActiveView(true);
+}
+
+void CMDIChildWnd::NotifyActiveView(bool activate)
+{
+    if (activate == m_viewActivated)
+        return;
+    m_viewActivated = activate;
+    if (auto* view = dynamic_cast<ui::IActivatedView*>(m_view.data()))
+        view->OnActivateView(activate);
+}
 
 void CMDIChildWnd::ActivateFrame(int)
 {
@@ -234,6 +268,8 @@ void CMDIChildWnd::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The view goes with the frame: it stops being active first.
+    NotifyActiveView(false);
     if (m_document) {
         CDocument* document = m_document;
         m_document = nullptr;
@@ -461,15 +497,33 @@ const std::vector<std::string>& RecentFiles()
     return Recent();
 }
 
+int RecentFileCount()
+{
+    return RecentCount();
+}
+
+void SetRecentFileCount(int count)
+{
+    RecentCount() = std::clamp(count, 0, MaxRecentFileCount);
+    if (Recent().size() > static_cast<std::size_t>(RecentCount()))
+        Recent().resize(static_cast<std::size_t>(RecentCount()));
+}
+
 void AddToRecentFiles(const std::string& path)
+{
+    RemoveFromRecentFiles(path);
+    auto& recent = Recent();
+    recent.insert(recent.begin(), path);
+    if (recent.size() > static_cast<std::size_t>(RecentCount()))
+        recent.resize(static_cast<std::size_t>(RecentCount()));
+}
+
+void RemoveFromRecentFiles(const std::string& path)
 {
     auto& recent = Recent();
     recent.erase(std::remove_if(recent.begin(), recent.end(),
                                 [&](const std::string& p) { return text::EqualNoCase(p, path); }),
                  recent.end());
-    recent.insert(recent.begin(), path);
-    if (recent.size() > static_cast<std::size_t>(RecentFileCount))
-        recent.resize(RecentFileCount);
 }
 
 QString QtFilterOf(const std::string& filter)

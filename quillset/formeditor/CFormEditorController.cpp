@@ -13,11 +13,14 @@
 #include <ui/Resources.h>
 
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 IFormToolBarsHost::~IFormToolBarsHost() = default;
 
@@ -179,19 +182,46 @@ void CFormEditorController::OnGridProperties()
 
 void CFormEditorController::OnFont()
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, m_model.GetFont(), &m_host, QString(),
-                                            QFontDialog::DontUseNativeDialog);
-    if (!ok)
+    QFontDialog dialog(&m_host);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(m_model.GetFont());
+    // The dialog shows the nearest it has: a family of its list, whole points.
+    const QFont shown = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    FormFontDescription description;
-    description.face = ui::FromQString(font.family());
-    description.height = -(font.pixelSize() > 0 ? font.pixelSize() : font.pointSize());
-    description.weight = font.weight();
-    description.subType = (font.italic() ? 1 : 0) | (font.underline() ? 2 : 0)
-                          | (font.strikeOut() ? 4 : 0);
-    m_model.SetFont(description);
+    m_model.SetFont(ChosenFont(m_model.GetFontDescription(), shown, dialog.selectedFont(),
+                               m_host.logicalDpiY()));
     m_model.SaveINI();
+}
+
+FormFontDescription CFormEditorController::ChosenFont(const FormFontDescription& stored,
+                                                      const QFont& shown, const QFont& chosen,
+                                                      int dotsPerInch)
+{
+    const auto points = [](const QFont& font) {
+        return font.pointSizeF() > 0 ? font.pointSizeF() : QFontInfo(font).pointSizeF();
+    };
+    FormFontDescription description = stored;
+    if (chosen.family() != shown.family())
+        description.face = ui::FromQString(chosen.family());
+    if (qRound(points(chosen)) != qRound(points(shown)))
+        description.height = -std::max(1, qRound(points(chosen) * dotsPerInch / 72.0));
+    if (chosen.weight() != shown.weight())
+        description.weight = chosen.weight();
+    struct Effect
+    {
+        int bit;
+        bool before;
+        bool now;
+    };
+    const Effect effects[] = {{1, shown.italic(), chosen.italic()},
+                              {2, shown.underline(), chosen.underline()},
+                              {4, shown.strikeOut(), chosen.strikeOut()}};
+    for (const Effect& effect : effects)
+        if (effect.now != effect.before)
+            description.subType
+                = (description.subType & ~effect.bit) | (effect.now ? effect.bit : 0);
+    return description;
 }
 
 bool CFormEditorController::OnLButtonDown(QPoint point, Qt::KeyboardModifiers modifiers)
@@ -248,15 +278,60 @@ std::unique_ptr<QMenu> CFormEditorController::BuildContextMenu(QPoint hostPoint)
     ui::BuildMenu(*menu, items.front().items, m_router);
     if (!ExtendContextMenu(*menu))
         return menu;
-    // The check-mark pictures of the layout commands, at the menus' icon size.
-    const int side = m_host.style()->pixelMetric(QStyle::PM_SmallIconSize);
-    for (std::uint32_t id = 32002; id <= 32012; ++id) {
-        const QPixmap picture = ui::LoadBitmap(id);
-        if (!picture.isNull())
-            m_router.Action(id).setIcon(QIcon(picture.scaled(side, side, Qt::KeepAspectRatio)));
-    }
     m_router.UpdateCommands();
     return menu;
+}
+
+void CFormEditorController::SetPopupMenuItemBMP(QMenu& menu)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->isSeparator())
+            continue;
+        if (QMenu* popup = item->menu()) {
+            if (!popup->isEmpty())
+                SetPopupMenuItemBMP(*popup);
+            continue;
+        }
+        const std::uint32_t id = item->data().toUInt();
+        if (id == 0)
+            continue;
+        const QPixmap picture = GetItemBitmapMenu(id);
+        if (!picture.isNull())
+            item->setIcon(QIcon(picture));
+    }
+}
+
+QPixmap CFormEditorController::GetItemBitmapMenu(std::uint32_t id, ui::ResourceModule* module)
+{
+    const int side = m_host.style()->pixelMetric(QStyle::PM_SmallIconSize);
+    return ItemBitmap(m_menuBitmaps, id, module, QSize(side, side));
+}
+
+QPixmap CFormEditorController::GetItemBitmapTB(std::uint32_t id, ui::ResourceModule* module)
+{
+    return ItemBitmap(m_toolBarBitmaps, id, module, QSize(16, 15));
+}
+
+QPixmap CFormEditorController::ItemBitmap(std::map<std::uint32_t, QPixmap>& cache,
+                                          std::uint32_t id, ui::ResourceModule* module,
+                                          QSize size)
+{
+    const auto found = cache.find(id);
+    if (found != cache.end())
+        return found->second;
+    const std::uint32_t resource = id & 0xFFFF;
+    QPixmap picture;
+    if (module) {
+        const QString path = module->Path(ui::ResourceKind::Bitmap, resource);
+        if (!path.isEmpty())
+            picture.load(path);
+    } else {
+        picture = ui::LoadBitmap(resource);
+    }
+    if (!picture.isNull() && picture.size() != size)
+        picture = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    cache[id] = picture;
+    return picture;
 }
 
 bool CFormEditorController::ExtendContextMenu(QMenu& popup)
@@ -280,6 +355,7 @@ bool CFormEditorController::ExtendContextMenu(QMenu& popup)
     }
     QAction* before = popup.actions().isEmpty() ? nullptr : popup.actions().front();
     popup.insertMenu(before, insert);
+    SetPopupMenuItemBMP(popup);
     return true;
 }
 

@@ -207,6 +207,10 @@ bool CFormEditorCtrl::viewportEvent(QEvent* event)
             controller->OnLButtonDown(mouse->position().toPoint(), mouse->modifiers());
         return true;
     }
+    case QEvent::MouseButtonDblClick:
+        // The controller takes no double click beside the form: it comes in place of the
+        // second press, so nothing is tracked or cleared again, and it goes no further.
+        return true;
     case QEvent::MouseMove:
         if (controller && static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton)
             controller->OnSetCursor(static_cast<QMouseEvent*>(event)->position().toPoint());
@@ -232,8 +236,25 @@ CFormEditorView::CFormEditorView(QWidget* parent) : CFormEditorCtrl(parent)
 
 CFormEditorView::~CFormEditorView()
 {
+    // A view deleted while it was active takes its tool bars with it.
+    OnActivateView(false);
     if (CFormEditorModel* model = GetViewport().GetModel())
         model->ClearTabOrderMode();
+}
+
+ui::CommandRouter* CFormEditorView::Router() const
+{
+    CFormEditorController* controller = GetViewport().GetFormController();
+    return controller ? &controller->Router() : nullptr;
+}
+
+void CFormEditorView::OnActivateView(bool activate)
+{
+    CFormEditorController* controller = GetViewport().GetFormController();
+    if (!controller || activate == m_toolBarsShown)
+        return;
+    m_toolBarsShown = activate;
+    controller->ShowToolBars(activate);
 }
 
 std::unique_ptr<CFormEditorModel> CFormEditorView::CreateNewModel()
@@ -270,20 +291,6 @@ void CFormEditorView::wheelEvent(QWheelEvent* event)
         return;
     }
     CFormEditorCtrl::wheelEvent(event);
-}
-
-void CFormEditorView::focusInEvent(QFocusEvent* event)
-{
-    CFormEditorCtrl::focusInEvent(event);
-    if (CFormEditorController* controller = GetViewport().GetFormController())
-        controller->ShowToolBars(true);
-}
-
-void CFormEditorView::focusOutEvent(QFocusEvent* event)
-{
-    CFormEditorCtrl::focusOutEvent(event);
-    if (CFormEditorController* controller = GetViewport().GetFormController())
-        controller->ShowToolBars(false);
 }
 
 void CFormEditorView::OnFormSizeChanged(const CFormSizeInfo& info)

@@ -8,6 +8,7 @@
 #include <text/Format.h>
 #include <ui/CStatusBar.h>
 #include <ui/DialogTemplate.h>
+#include <ui/IdleUpdate.h>
 #include <ui/Resources.h>
 
 #include <QApplication>
@@ -45,6 +46,9 @@ public:
         qApp->installEventFilter(this);
         m_loop.exec();
         qApp->removeEventFilter(this);
+        // The input the loop took armed no idle pass: the commands and the status panes
+        // show what the tracking changed.
+        ui::RequestIdleUpdate();
         return m_end;
     }
 

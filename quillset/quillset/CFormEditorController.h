@@ -5,16 +5,24 @@
 #pragma once
 #include <ui/CommandRouter.h>
 
+#include <QPixmap>
 #include <QPoint>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
 class CFormEditorModel;
+class QFont;
 class QKeyEvent;
 class QMenu;
 class QWidget;
+struct FormFontDescription;
+
+namespace ui {
+class ResourceModule;
+}
 
 // A top-level window that shows the form editor's tool bars while an editor is active.
 class IFormToolBarsHost
@@ -53,6 +61,21 @@ public:
     std::string PositionText() const;
     std::string SizeText() const;
 
+    // Every command item of the menu and its sub-menus that has a check-mark picture
+    // shows it, marked or not.
+    void SetPopupMenuItemBMP(QMenu& menu);
+    // The bitmap of the command's id (its low 16 bits) from `module`, else from the first
+    // module of the chain that has one: at the menus' check-mark size, or at the tool
+    // bars' 16 x 15. A null pixmap when there is none; each answer is kept, null included.
+    QPixmap GetItemBitmapMenu(std::uint32_t id, ui::ResourceModule* module = nullptr);
+    QPixmap GetItemBitmapTB(std::uint32_t id, ui::ResourceModule* module = nullptr);
+
+    // The font the form keeps after the font dialog: what the user left as the dialog
+    // showed it (`shown`) keeps its stored value, so an OK without a change changes
+    // nothing; a size chosen in points is stored in pixels of a screen of `dotsPerInch`.
+    static FormFontDescription ChosenFont(const FormFontDescription& stored, const QFont& shown,
+                                          const QFont& chosen, int dotsPerInch);
+
 protected:
     // Adds the insert sub-menu; a derived controller calls the base first.
     virtual bool ExtendContextMenu(QMenu& popup);
@@ -61,9 +84,13 @@ private:
     void AddCommands();
     void OnGridProperties();
     void OnFont();
+    QPixmap ItemBitmap(std::map<std::uint32_t, QPixmap>& cache, std::uint32_t id,
+                       ui::ResourceModule* module, QSize size);
 
     QWidget& m_host;
     CFormEditorModel& m_model;
     ui::CommandRouter m_router;
     std::vector<ui::Accelerator> m_accelerators;
+    std::map<std::uint32_t, QPixmap> m_menuBitmaps;
+    std::map<std::uint32_t, QPixmap> m_toolBarBitmaps;
 };

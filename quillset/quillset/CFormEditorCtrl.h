@@ -4,6 +4,8 @@
 #pragma once
 #include "quillset/CFormEditorController.h"
 
+#include <ui/Documents.h>
+
 #include <QAbstractScrollArea>
 #include <QPoint>
 #include <QSize>
@@ -49,6 +51,7 @@ public:
     // The model, made by CreateNewForm when there is none yet.
     CFormEditorModel* GetFormModel();
     CFormEditorViewPort& GetViewport() { return m_viewport; }
+    const CFormEditorViewPort& GetViewport() const { return m_viewport; }
     QPoint GetScrollPosition() const;
     void SetVirtualSize(int cx, int cy);
     void RecalcScrollBars();
@@ -79,8 +82,10 @@ private:
 };
 
 // The form editor in a document frame: the derived view gives the model and loads the
-// form; the form window scrolls by being moved, with the handle size as its margin.
-class CFormEditorView : public CFormEditorCtrl
+// form; the form window scrolls by being moved, with the handle size as its margin. The
+// controller's tool bars show while the view is its frame's active view in the active
+// frame, wherever the focus goes.
+class CFormEditorView : public CFormEditorCtrl, public ui::IActivatedView
 {
 public:
     explicit CFormEditorView(QWidget* parent = nullptr);
@@ -90,6 +95,10 @@ public:
     virtual void OnInitialUpdate();
     // Moves the form to (handle size - scroll.x, handle size - scroll.y).
     virtual void DoScrollViewport(QPoint scroll);
+    // The controller's commands, which its frame routes to while the view is its active
+    // one; null before a model is attached.
+    ui::CommandRouter* Router() const;
+    void OnActivateView(bool activate) override;
 
 protected:
     // None in the base.
@@ -99,7 +108,8 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
     void OnFormSizeChanged(const CFormSizeInfo& info) override;
-    // Activation shows the controller's tool bars, deactivation hides them.
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    // The tool bars were asked for and not put away since.
+    bool m_toolBarsShown = false;
 };

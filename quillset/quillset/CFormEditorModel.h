@@ -60,7 +60,7 @@ inline constexpr std::uint32_t ItemLabelAbove = 0x2;
 struct FormFontDescription
 {
     std::string face = "MS Sans Serif";
-    int height = -11;       // logical units; negative is a character height
+    int height = -11;       // pixels; negative is a character height
     int weight = 400;
     int subType = 0;        // 1 italic, 2 underline, 4 strikeout
 };

@@ -9,16 +9,31 @@
 #include <ui/DialogTemplate.h>
 #include <ui/Documents.h>
 
+#include <testing/ModalDriver.h>
+
+#include <profile/ApplicationProfile.h>
+#include <ui/QtText.h>
+
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QPushButton>
+#include <QStyle>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace quillsettest {
 namespace {
@@ -190,6 +205,172 @@ TEST_F(FormEditorCtrlTest, FocusNoticesAndTheCommandsOfTheController)
     EXPECT_FALSE(model.IsTabOrderMode());
 }
 
+// The font dialog opened by the command, handed to `choose`, then OK pressed.
+void RunFontCommand(CFormEditorController& controller,
+                    const std::function<void(QFontDialog&)>& choose = {})
+{
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<QFontDialog>([&](QFontDialog& dialog) {
+        if (choose)
+            choose(dialog);
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        buttons->button(QDialogButtonBox::Ok)->click();
+    });
+    controller.Router().Route(45026);
+}
+
+bool SameFont(const FormFontDescription& left, const FormFontDescription& right)
+{
+    return left.face == right.face && left.height == right.height && left.weight == right.weight
+           && left.subType == right.subType;
+}
+
+TEST_F(FormEditorCtrlTest, TheFontDialogKeepsTheFontOkPressedWithoutAChange)
+{
+    // The default, a size of no whole point, a family the dialog lists under another name,
+    // bold italic underlined.
+    const FormFontDescription cases[] = {{"MS Sans Serif", -11, 400, 0},
+                                         {"DejaVu Sans", -10, 400, 0},
+                                         {"Liberation Serif", -13, 400, 0},
+                                         {"DejaVu Sans Condensed", -15, 700, 3}};
+    auto& model = static_cast<TestFormModel&>(*m_ctrl->GetFormModel());
+    model.AddItem(LabelKind, QRect(10, 10, 60, 20));
+    for (const FormFontDescription& stored : cases) {
+        SCOPED_TRACE(stored.face);
+        model.SetFont(stored);
+        const int pixels = model.GetFont().pixelSize();
+        CFormEditorController& controller = *m_ctrl->GetViewport().GetFormController();
+        for (int press = 1; press <= 3; ++press) {
+            RunFontCommand(controller);
+            EXPECT_TRUE(SameFont(model.GetFontDescription(), stored))
+                << "OK " << press << ": " << model.GetFontDescription().face << " "
+                << model.GetFontDescription().height;
+            EXPECT_EQ(model.GetFont().pixelSize(), pixels);
+        }
+        EXPECT_EQ(profile::GetProfileInt("Form_Editor", "FontHeight", 0),
+                  static_cast<std::uint32_t>(stored.height));
+        EXPECT_EQ(profile::GetProfileString("Form_Editor", "FontName", ""), stored.face);
+    }
+}
+
+TEST_F(FormEditorCtrlTest, AFontChosenInTheDialogIsKeptInPixelsAndReadBack)
+{
+    CFormEditorModel& model = *m_ctrl->GetFormModel();
+    FormFontDescription start;
+    start.face = "DejaVu Sans";
+    model.SetFont(start);
+    CFormEditorController& controller = *m_ctrl->GetViewport().GetFormController();
+    const int dotsPerInch = m_ctrl->logicalDpiY();
+    RunFontCommand(controller, [](QFontDialog& dialog) {
+        QFont bigger = dialog.currentFont();
+        bigger.setPointSize(12);
+        bigger.setUnderline(true);
+        dialog.setCurrentFont(bigger);
+    });
+    const FormFontDescription chosen = model.GetFontDescription();
+    EXPECT_EQ(chosen.face, "DejaVu Sans");
+    EXPECT_EQ(chosen.height, -qRound(12 * dotsPerInch / 72.0)) << "12 points in pixels";
+    EXPECT_EQ(chosen.subType, 2) << "underlined";
+    EXPECT_EQ(chosen.weight, 400);
+    EXPECT_EQ(model.GetFont().pixelSize(), -chosen.height);
+    // Saved: a new model starts with it, and the dialog shows it as it was chosen.
+    TestFormModel fresh;
+    EXPECT_TRUE(SameFont(fresh.GetFontDescription(), chosen));
+    RunFontCommand(controller, [](QFontDialog& dialog) {
+        EXPECT_EQ(dialog.currentFont().pointSize(), 12);
+        EXPECT_TRUE(dialog.currentFont().underline());
+    });
+    EXPECT_TRUE(SameFont(model.GetFontDescription(), chosen));
+}
+
+// Every command item of a menu and its sub-menus, by its id.
+void CommandItems(QMenu& menu, std::map<std::uint32_t, QAction*>& items)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->menu())
+            CommandItems(*item->menu(), items);
+        else if (!item->isSeparator() && item->data().toUInt() != 0)
+            items[item->data().toUInt()] = item;
+    }
+}
+
+TEST_F(FormEditorCtrlTest, MenuItemsShowTheirCommandsPicturesInEverySubMenu)
+{
+    CFormEditorController& controller = *m_ctrl->GetViewport().GetFormController();
+    std::unique_ptr<QMenu> menu = controller.BuildContextMenu(QPoint(-1, -1));
+    std::map<std::uint32_t, QAction*> items;
+    CommandItems(*menu, items);
+    ASSERT_EQ(items.count(32009), 1u) << "Разметка, Выровнять";
+    // The layout commands of this library and the tests' label kind have pictures.
+    for (const auto& [id, item] : items) {
+        SCOPED_TRACE(id);
+        const bool picture = (id >= 32002 && id <= 32012) || id == LabelKind;
+        EXPECT_EQ(!item->icon().isNull(), picture) << ui::FromQString(item->text());
+    }
+    for (const std::uint32_t id : {32013u, 32014u, 43728u, EditKind})
+        EXPECT_EQ(items.count(id), 1u) << id;
+    EXPECT_FALSE(controller.GetItemBitmapMenu(32002).isNull());
+    const int side = m_ctrl->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    EXPECT_LE(controller.GetItemBitmapMenu(32002).width(), side);
+    EXPECT_EQ(controller.GetItemBitmapTB(32011).size(), QSize(16, 15));
+    EXPECT_TRUE(controller.GetItemBitmapTB(32013).isNull());
+    // A module given is the one asked; the high half of an id is not looked at.
+    EXPECT_TRUE(controller.GetItemBitmapTB(32010, &FormTestResources()).isNull());
+    EXPECT_FALSE(controller.GetItemBitmapTB(0x10000u | LabelKind, &FormTestResources()).isNull());
+    // What was found, or not found, is kept.
+    EXPECT_TRUE(controller.GetItemBitmapTB(32010).isNull()) << "asked of the tests' module first";
+}
+
+TEST_F(FormEditorCtrlTest, ADoubleClickBesideTheFormIsNoSecondPress)
+{
+    auto& model = static_cast<TestFormModel&>(*m_ctrl->GetFormModel());
+    model.m_grid = false;
+    model.SetFormSize(QSize(200, 150));
+    CFormItemWnd* item = model.AddItem(LabelKind, QRect(100, 100, 40, 20));
+    QWidget& host = *m_ctrl->viewport();
+    struct DoubleClicks : QObject
+    {
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            count += event->type() == QEvent::MouseButtonDblClick;
+            return false;
+        }
+        int count = 0;
+    } above;
+    m_dialog.installEventFilter(&above);
+    QRect form;
+    model.GetFormRect(form);
+    const QPoint handle(RightOf(form) + 1, BottomOf(form) + 1);
+    const QPoint beside(260, 180);
+    struct Case
+    {
+        const char* name;
+        QPoint at;
+        QPoint to;
+    };
+    const Case cases[] = {{"on the form's handle", handle, handle + QPoint(60, 40)},
+                          {"beside the form, over an item", beside, QPoint(110, 110)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.SetSelection(item, false);
+        Click(host, c.at);
+        const QSize size = model.GetFormSize();
+        const int selected = model.GetSelectedCount();
+        // The window system's double click comes in place of the second press; the mouse
+        // then moves with the button held and is let go.
+        PostDrag(host, c.at, c.to);
+        QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(c.at),
+                          host.mapToGlobal(QPointF(c.at)), Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(&host, &twice);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(model.GetFormSize(), size) << "no second resize";
+        EXPECT_EQ(model.GetSelectedCount(), selected) << "no band";
+    }
+    EXPECT_EQ(above.count, 0) << "the double click went no further";
+    m_dialog.removeEventFilter(&above);
+}
+
 TEST_F(FormEditorCtrlTest, KeysOfTheAcceleratorTableReachTheController)
 {
     auto& model = static_cast<TestFormModel&>(*m_ctrl->GetFormModel());
@@ -214,14 +395,6 @@ TEST_F(FormEditorCtrlTest, KeysOfTheAcceleratorTableReachTheController)
     press(Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(model.GetSelectedCount(), 1);
 }
-
-// A frame that shows the form editor's tool bars.
-class ToolBarsFrame : public QWidget, public IFormToolBarsHost
-{
-public:
-    void OnShowFormToolBars(bool show) override { shown.push_back(show); }
-    std::vector<bool> shown;
-};
 
 TEST(FormEditorView, ScrollsByMovingTheForm)
 {
@@ -271,21 +444,100 @@ TEST(FormEditorView, OpensInADocumentFrame)
     ui::SetDocumentArea(nullptr);
 }
 
-TEST(FormEditorView, ActivationShowsTheToolBars)
+// A main window with a document area whose frames hold the views.
+class ToolBarsWindow : public QMainWindow, public IFormToolBarsHost
 {
-    ToolBarsFrame frame;
-    frame.resize(300, 200);
+public:
+    ToolBarsWindow()
+    {
+        setCentralWidget(&area);
+        resize(700, 500);
+    }
+    void OnShowFormToolBars(bool show) override { shown.push_back(show); }
+    // A frame of the area with the widget as its active view.
+    CMDIChildWnd* AddFrame(QWidget* view)
+    {
+        auto* frame = new CMDIChildWnd;
+        auto* client = new QWidget;
+        auto* layout = new QVBoxLayout(client);
+        layout->addWidget(view);
+        frame->setWidget(client);
+        area.addSubWindow(frame);
+        frame->SetActiveView(view);
+        frame->show();
+        return frame;
+    }
+    // The requests the views posted since the last look.
+    std::vector<bool> Requests()
+    {
+        QCoreApplication::processEvents();
+        std::vector<bool> requests;
+        requests.swap(shown);
+        return requests;
+    }
+
+    QMdiArea area;
+    std::vector<bool> shown;
+};
+
+TEST(FormEditorView, TheToolBarsFollowTheActiveViewNotTheFocus)
+{
+    ToolBarsWindow window;
+    window.show();
     auto* view = new TestFormView;
-    view->setParent(&frame);
-    frame.show();
     view->OnInitialUpdate();
-    QFocusEvent in(QEvent::FocusIn);
-    QApplication::sendEvent(view, &in);
-    QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(view, &out);
+    auto* beside = new QLineEdit;
+    CMDIChildWnd* canvas = window.AddFrame(view);
+    canvas->widget()->layout()->addWidget(beside);
+    using Shown = std::vector<bool>;
+    EXPECT_EQ(window.Requests(), Shown{true}) << "the frame shown first is the active one";
+    CMDIChildWnd* other = window.AddFrame(new QLineEdit);
+    EXPECT_EQ(window.Requests(), Shown{false}) << "the next one shown is";
+
+    window.area.setActiveSubWindow(canvas);
+    EXPECT_EQ(window.Requests(), Shown{true}) << "the active frame's active view";
+    // The focus beside the view, a menu and a dialog over it: the bars stay.
+    beside->setFocus();
+    view->setFocus();
+    beside->setFocus();
+    QMenu menu(&window);
+    menu.addAction(QStringLiteral("пункт"));
+    menu.popup(window.mapToGlobal(QPoint(20, 20)));
     QCoreApplication::processEvents();
-    EXPECT_EQ(frame.shown, (std::vector<bool>{true, false}));
+    menu.close();
+    QDialog dialog(&window);
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<QDialog>([](QDialog& shownDialog) { shownDialog.accept(); });
+    dialog.exec();
+    EXPECT_EQ(window.Requests(), Shown{}) << "the focus and windows over it change nothing";
+
+    window.area.setActiveSubWindow(other);
+    EXPECT_EQ(window.Requests(), Shown{false}) << "another frame";
+    window.area.setActiveSubWindow(canvas);
+    EXPECT_EQ(window.Requests(), Shown{true});
+    // Another view of the frame made its active one, then the view again.
+    canvas->SetActiveView(beside);
+    EXPECT_EQ(window.Requests(), Shown{false});
+    canvas->SetActiveView(view);
+    EXPECT_EQ(window.Requests(), Shown{true});
+    canvas->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(window.Requests(), Shown{false}) << "the frame went";
     EXPECT_EQ(GetResIDLayoutTB(), 5000u);
+}
+
+TEST(FormEditorView, AViewDeletedWhileActiveTakesItsToolBarsAlong)
+{
+    ToolBarsWindow window;
+    window.show();
+    auto* view = new TestFormView;
+    view->OnInitialUpdate();
+    CMDIChildWnd* frame = window.AddFrame(view);
+    window.area.setActiveSubWindow(frame);
+    EXPECT_EQ(window.Requests(), std::vector<bool>{true});
+    delete view;
+    EXPECT_EQ(window.Requests(), std::vector<bool>{false});
+    EXPECT_EQ(frame->GetActiveView(), nullptr);
 }
 
 }

@@ -14,7 +14,8 @@
 namespace quillsettest {
 namespace {
 
-// The kinds' strings (the third piece names the insert menu's entry).
+// The kinds' strings (the third piece names the insert menu's entry) and the label
+// kind's picture.
 ui::ResourceModule module("QuillsetFormTest", QStringLiteral(":/quillsetformtest"));
 
 void PostMouse(QWidget& window, QEvent::Type type, QPoint at, Qt::MouseButton button,
@@ -185,6 +186,11 @@ void Click(QWidget& window, QPoint at, Qt::KeyboardModifiers modifiers)
                       Qt::LeftButton, Qt::LeftButton, modifiers);
     QApplication::sendEvent(&window, &press);
     QCoreApplication::processEvents();
+}
+
+ui::ResourceModule& FormTestResources()
+{
+    return module;
 }
 
 }

@@ -11,6 +11,10 @@
 class QLineEdit;
 class QWidget;
 
+namespace ui {
+class ResourceModule;
+}
+
 namespace quillsettest {
 
 inline constexpr std::uint32_t LabelKind = 32901;
@@ -78,5 +82,8 @@ private:
 void PostDrag(QWidget& window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
 void Drag(QWidget& window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
 void Click(QWidget& window, QPoint at, Qt::KeyboardModifiers modifiers = {});
+
+// The tests' resources: the kinds' strings and the label kind's picture.
+ui::ResourceModule& FormTestResources();
 
 }

@@ -117,6 +117,7 @@ public:
     void SetBusy(bool) override {}
     bool IsOperationActive() const override { return false; }
     void BeginOperation(const std::string&) override {}
+    void StepOperation(const std::string&) override {}
     void EndOperation() override {}
     void ClearLog() override {}
     void AppendLog(const std::string&) override {}

@@ -229,6 +229,9 @@ public:
 
     std::int32_t m_nCount = 5;
     std::vector<TPackVar> m_vars;
+    // Set by ReadFromFile when the file states more variables than its section holds keys:
+    // a damaged file, of which no variable is read.
+    bool m_bVariablesDamaged = false;
 };
 
 class TPackBcpGroup : public TPackItem

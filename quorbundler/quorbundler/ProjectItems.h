@@ -114,7 +114,8 @@ TErrState EnsureProjectFolders(const std::string& projectFolder);
 // the project file with the root's keys; `projectPath` gets the project file's path.
 TErrState CreateProjectFiles(const std::string& location, const std::string& name,
                              std::string& projectPath);
-// Refuses a project file that is missing, or whose label or version is not this system's.
+// Refuses a project file that is missing, whose label or version is not this system's, or
+// that states more installer variables than it holds (a damaged file).
 TErrState CheckProjectFile(const std::string& projectPath);
 // The folder of the project file.
 std::string ProjectFolderOf(const std::string& projectPath);

@@ -22,6 +22,8 @@ public:
     // The progress bar with its caption, the page, tree and toolbar disabled; and back.
     virtual bool IsOperationActive() const = 0;
     virtual void BeginOperation(const std::string& caption) = 0;
+    // The step under way, shown beside the bar while the operation runs.
+    virtual void StepOperation(const std::string& text) = 0;
     virtual void EndOperation() = 0;
     virtual void ClearLog() = 0;
     virtual void AppendLog(const std::string& line) = 0;

@@ -17,6 +17,7 @@ public:
         captions.push_back(caption);
         operation = true;
     }
+    void StepOperation(const std::string& text) override { steps.push_back(text); }
     void EndOperation() override { operation = false; }
     void ClearLog() override { log.clear(); }
     void AppendLog(const std::string& line) override { log.push_back(line); }
@@ -39,7 +40,7 @@ public:
     bool busy = false, operation = false, answer = true, operationAtRefresh = false;
     int refreshes = 0;
     std::string project;
-    std::vector<std::string> log, questions, errors, captions;
+    std::vector<std::string> log, questions, errors, captions, steps;
 };
 
 // The lines of a log, one text.

@@ -9,6 +9,7 @@
 #include <archive/Reader.h>
 #include <archive/Writer.h>
 #include <profile/Profile.h>
+#include <testing/ResourceBounds.h>
 #include <testing/TestEnvironment.h>
 
 #include <gtest/gtest.h>
@@ -209,6 +210,63 @@ TEST(ProjectFile, WrittenItemsReadBackWholeAndFewerVariablesLeaveEmptyKeys)
     struct stat info{};
     ASSERT_EQ(::stat(bundler::PasswordKeyPath().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+// A count of variables is bounded by the keys its section holds: one beyond them is a
+// damaged file, of which no variable is read, however large the count.
+TEST(ProjectFile, AVariablesCountPastItsKeysIsADamagedFile)
+{
+    struct Case
+    {
+        const char* count;
+        std::size_t variables;
+        bool damaged;
+    };
+    constexpr Case cases[] = {
+        {"2", 2, false},
+        {"4", 4, false},   // keys that are missing read empty, as long as the file holds keys
+        {"5", 0, true},
+        {"1000000000", 0, true},
+        {"707003312E3003444556", 0, true},
+        {"-3", 0, false},
+        {"", 0, false},
+    };
+    const std::string file = testsupport::ProcessFolder() + "counted.qxp";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        WriteFile(file, std::string("[SectionVariables]\r\nKeyVariablesCount=") + c.count
+                            + "\r\nKeyVariablesName0=A\r\nKeyVariablesValue0=1\r\n"
+                              "KeyVariablesName1=B\r\nKeyVariablesValue1=2\r\n");
+        TPackScenary scenary;
+        scenary.SetFileName(file);
+        scenary.ReadFromFile();
+        EXPECT_EQ(scenary.m_vars.size(), c.variables);
+        EXPECT_EQ(scenary.m_bVariablesDamaged, c.damaged);
+        // Written over, the damaged list gives way to the new one: only the keys the file
+        // held are emptied, not a key for every variable the count stated.
+        scenary.m_vars = {{"C", "3"}};
+        ASSERT_TRUE(scenary.WriteToFile());
+        TPackScenary again;
+        again.SetFileName(file);
+        again.ReadFromFile();
+        EXPECT_FALSE(again.m_bVariablesDamaged);
+        EXPECT_EQ(again.m_vars, (std::vector<TPackVar>{{"C", "3"}}));
+    }
+}
+
+TEST(ProjectFile, AHugeVariablesCountIsReadInBoundedMemoryAndTime)
+{
+    const std::string file = testsupport::ProcessFolder() + "huge.qxp";
+    WriteFile(file, "[SectionVariables]\r\nKeyVariablesCount=1000000000\r\n"
+                    "KeyVariablesName0=A\r\nKeyVariablesValue0=1\r\n");
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(testsupport::ExitWithinBounds({50, 1}, [&] {
+        TSegmentData0 segment;
+        segment.SetFileName(file);
+        segment.ReadFromFile();
+        if (!segment.m_scenary.m_bVariablesDamaged)
+            std::exit(2);
+    }), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ProjectFile, AFailedWriteFailsTheSave)

@@ -37,6 +37,8 @@ public:
     void SetBusy(bool b) override { Note(b ? "busy" : "idle"); busy = b; }
     bool IsOperationActive() const override { return operation; }
     void BeginOperation(const std::string& c) override { Note("begin " + c); operation = true; }
+    // Steps go to their own list, so that the calls read as the job's course.
+    void StepOperation(const std::string& text) override { steps.push_back(text); }
     void EndOperation() override { Note("end"); operation = false; }
     void ClearLog() override { Note("clear"); log.clear(); }
     void AppendLog(const std::string& line) override { Note("log"); log.push_back(line); }
@@ -53,7 +55,7 @@ public:
     bool saveResult = true;
     bool offGuiThread = false;
     std::string project;
-    std::vector<std::string> calls, log, questions, errors;
+    std::vector<std::string> calls, log, questions, errors, steps;
 };
 
 struct Project
@@ -275,6 +277,14 @@ TEST(CompilePackage, SuccessLogsAsksAndLeavesNoScratchFolder)
     EXPECT_NE(host.log[3].find("Компиляция завершена успешно."), std::string::npos);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.calls[1], "save");
+    // The check's steps and the build's, each told beside the bar as it begins.
+    EXPECT_EQ(host.steps, (std::vector<std::string>{
+                              "Папки и файлы проекта", "Переменные сценария",
+                              "Группы файлов BCP", "Файлы диалогов мастера",
+                              "Заголовок и опции пакета", "Вложенные пакеты и файлы экспорта",
+                              "Упаковка заголовка пакета", "Упаковка сегмента 0",
+                              "Упаковка сегмента 1", "Упаковка сегмента 2",
+                              "Запись пакета Install.qxi"}));
     EXPECT_TRUE(host.errors.empty());
     EXPECT_TRUE(fs::exists(project.folder + "/Release/Install.qxi"));
     EXPECT_TRUE(ScratchFolders().empty());
@@ -286,20 +296,21 @@ TEST(CompilePackage, SuccessLogsAsksAndLeavesNoScratchFolder)
 
 TEST(CompilePackage, FailuresLeaveNoPackage)
 {
+    // The last step shown is the one that failed, or the check's last before the build's.
     struct Case { const char* name; std::function<void(Project&, RecordingHost&)> arrange;
-                  const char* text; } cases[] = {
+                  const char* text; const char* lastStep; } cases[] = {
         {"NoScenario", [](Project& p, RecordingHost&) { fs::remove(p.folder + "/Scenary.txt"); },
-         "Ошибка. Файл не найден.\r\nОшибка упаковки сегмента 2"},
+         "Ошибка. Файл не найден.\r\nОшибка упаковки сегмента 2", "Упаковка сегмента 2"},
         {"ReleaseIsAFile", [](Project& p, RecordingHost&) {
              fs::remove_all(p.folder + "/Release");
              WriteFile(p.folder + "/Release", "");
-         }, "Ошибка создания директории "},
+         }, "Ошибка создания директории ", "Вложенные пакеты и файлы экспорта"},
         {"CheckFails", [](Project& p, RecordingHost&) {
              p.segment.m_scenary.m_vars = {{"1", ""}};
              p.Save();
-         }, "Ошибка проверки корректности данных проекта"},
+         }, "Ошибка проверки корректности данных проекта", "Вложенные пакеты и файлы экспорта"},
         {"SaveFails", [](Project&, RecordingHost& h) { h.saveResult = false; },
-         "Ошибка сохранения проекта"},
+         "Ошибка сохранения проекта", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -318,9 +329,41 @@ TEST(CompilePackage, FailuresLeaveNoPackage)
         EXPECT_EQ(host.errors,
                   std::vector<std::string>{"В ходе компиляции возникли ошибки. Компиляция прервана."});
         EXPECT_TRUE(host.questions.empty());
+        if (c.lastStep) {
+            ASSERT_FALSE(host.steps.empty());
+            EXPECT_EQ(host.steps.back(), c.lastStep);
+        } else {
+            EXPECT_TRUE(host.steps.empty());
+        }
         EXPECT_FALSE(TPath(project.folder + "/Release/Install.qxi").FileExists().IsOk());
         EXPECT_TRUE(ScratchFolders().empty());
     }
+}
+
+// A project file that states more variables than it holds is damaged: it does not open,
+// and the check, which every build runs first, fails on it.
+TEST(ProjectFiles, ADamagedVariablesCountIsReportedOnOpenAndByTheCheck)
+{
+    Project project = NewProject("DamagedCount");
+    project.segment.m_scenary.m_vars = {{"a", "1"}};
+    project.Save();
+    EXPECT_TRUE(CheckProjectFile(project.file).IsOk());
+    std::string text = ReadFile(project.file);
+    const std::string key = "KeyVariablesCount=1";
+    const std::size_t at = text.find(key);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, key.size(), "KeyVariablesCount=1000000000");
+    WriteFile(project.file, text);
+
+    const std::string damaged = "Ошибка некорректное число переменных пакета: файл поврежден";
+    EXPECT_EQ(CheckProjectFile(project.file).m_text, damaged);
+    RecordingHost host;
+    host.project = project.file;
+    std::vector<TLogMessage> findings;
+    EXPECT_EQ(RunCheck(host, findings), 1);
+    ASSERT_EQ(findings.size(), 3u);
+    EXPECT_EQ(findings[1].m_nKind, TLogMessage::Error);
+    EXPECT_EQ(findings[1].m_strText, damaged);
 }
 
 TEST(ProjectFiles, NewAndOpen)

@@ -177,6 +177,8 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
         commandLines.push_back(line);
     });
     EXPECT_TRUE(host.questions.empty()) << Joined(host.log);
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"Таблица dbo.unload one", "Таблица dbo.Журнал"}));
     EXPECT_EQ(ReadFile(folder + "/BCP/G/unload one.bcp"),
               "id\ttxt\n1\t\xC6\xF3\xF0'\xED\xE0\xEB\\t\\\\x\n2\t\\N\n3\ta\\nb\n");
     EXPECT_EQ(ReadFile(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp"),
@@ -206,7 +208,11 @@ TEST(TableUnload, UnloadsTablesAsksOnceAndKeepsThePasswordOut)
     fs::remove(folder + "/BCP/G/unload one.bcp");
     fs::remove(folder + "/BCP/G/\xD0\x96\xD1\x83\xD1\x80\xD0\xBD\xD0\xB0\xD0\xBB.bcp");
     params.tables = {"missing", "unload one", "../x"};
+    host.steps.clear();
     UnloadBcp(host, database, folder, params);
+    // A name that cannot be a file is no step.
+    EXPECT_EQ(host.steps,
+              (std::vector<std::string>{"Таблица dbo.missing", "Таблица dbo.unload one"}));
     ASSERT_EQ(host.questions.size(), 1u) << Joined(host.log);
     EXPECT_NE(host.questions[0].find("Прервать операцию выгрузки?"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder + "/BCP/G/missing.bcp"));

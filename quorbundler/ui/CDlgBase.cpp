@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -22,6 +23,8 @@
 #include <QToolBar>
 
 #include <cctype>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,24 @@ constexpr qint64 ControlUpdateInterval = 500;
 std::string FirstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
+}
+
+// The bar's panes left to right from its left edge, each of its width, the last taking
+// what is left: a pane of a command id would otherwise sit at the bar's right end.
+void LayOutPanesFromLeft(CStatusBar& bar, std::initializer_list<int> widths)
+{
+    std::vector<QLabel*> panes;
+    for (int index = 0; index < bar.GetCount(); ++index) {
+        panes.push_back(bar.Pane(index));
+        bar.removeWidget(panes.back());
+    }
+    for (std::size_t index = 0; index < panes.size(); ++index) {
+        const bool last = index + 1 == panes.size();
+        if (!last && index < widths.size())
+            panes[index]->setFixedWidth(widths.begin()[index]);
+        bar.addWidget(panes[index], last ? 1 : 0);
+        panes[index]->show();
+    }
 }
 
 }
@@ -99,6 +120,8 @@ bool CDlgBase::OnInitDialog()
     const std::uint32_t ids[] = {103, 0};
     m_statusBar->SetIndicators(ids, 2);
     m_statusBar->SetPaneText(0, bundlerui::String(103));
+    m_statusBar->SetPaneStyle(0, SBPS_NOBORDERS);
+    LayOutPanesFromLeft(*m_statusBar, {80});
     m_statusBar->setSizeGripEnabled(false);
     m_statusBar->show();
     m_lastUpdate.start();
@@ -255,14 +278,19 @@ void CDlgBaseProgress::ProgressStart(const std::string* title)
     const std::uint32_t ids[] = {189, 190, 191};
     m_progressStatus->SetIndicators(ids, 3);
     m_progressStatus->setSizeGripEnabled(false);
-    const int client = width();
-    m_progressStatus->Pane(0)->setFixedWidth(client * 25 / 100);
-    m_progressStatus->Pane(1)->setFixedWidth(client * 30 / 100);
     m_progressStatus->SetPaneStyle(2, SBPS_STRETCH);
-    m_progressBar = new QProgressBar(m_progressStatus->Pane(1));
+    // The title a quarter of the width the job starts at, the bar three tenths, the step
+    // text the rest (about 45 %).
+    const int client = width();
+    LayOutPanesFromLeft(*m_progressStatus, {client * 25 / 100, client * 30 / 100});
+    QLabel* place = m_progressStatus->Pane(1);
+    m_progressBar = new QProgressBar(place);
     m_progressBar->setRange(0, 0);   // busy: the bar runs to and fro
     m_progressBar->setTextVisible(false);
-    m_progressBar->setGeometry(m_progressStatus->Pane(1)->rect().adjusted(1, 1, -1, -1));
+    // Inside the pane's frame: the pane shrunk by a pixel on every side.
+    auto* inside = new QHBoxLayout(place);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(m_progressBar);
     m_progressBar->show();
     m_progressStatus->show();
     PlaceBars();
@@ -299,9 +327,6 @@ void CDlgBaseProgress::ProgressEnd()
 void CDlgBaseProgress::PlaceBars()
 {
     CDlgBase::PlaceBars();
-    if (m_progressStatus) {
+    if (m_progressStatus)
         m_progressStatus->setGeometry(0, height() - StatusBarHeight, width(), StatusBarHeight);
-        if (m_progressBar)
-            m_progressBar->setGeometry(m_progressStatus->Pane(1)->rect().adjusted(1, 1, -1, -1));
-    }
 }

@@ -11,6 +11,7 @@
 
 #include <text/CaseRules.h>
 #include <text/Format.h>
+#include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
 #include <ui/MenuResources.h>
 #include <ui/MessageBox.h>
@@ -129,23 +130,33 @@ std::string CListEx::PositionText() const
 void CListEx::SaveSelection()
 {
     m_savedSelection.clear();
-    for (const int row : SelectedRows())
-        m_savedSelection.push_back(RowText(row, 0));
+    const std::vector<int> rows = SelectedRows();
+    if (rows.empty())
+        return;
+    for (int column = 0; column < columnCount(); ++column)
+        m_savedSelection.push_back(RowText(rows.front(), column));
 }
 
 void CListEx::RestoreSelection()
 {
-    bool first = true;
-    for (int row = 0; row < topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = topLevelItem(row);
-        const bool chosen = std::find(m_savedSelection.begin(), m_savedSelection.end(),
-                                      RowText(row, 0)) != m_savedSelection.end();
-        item->setSelected(chosen);
-        if (chosen && first) {
-            setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
-            first = false;
-        }
+    // The first row equal to the saved one in every column, letter case aside; row 0 when
+    // none is (or nothing was saved).
+    QTreeWidgetItem* chosen = nullptr;
+    for (int row = 0; row < topLevelItemCount() && !chosen && !m_savedSelection.empty(); ++row) {
+        bool same = true;
+        for (std::size_t column = 0; column < m_savedSelection.size() && same; ++column)
+            same = text::EqualNoCase(RowText(row, static_cast<int>(column)),
+                                     m_savedSelection[column]);
+        if (same)
+            chosen = topLevelItem(row);
     }
+    if (!chosen)
+        chosen = topLevelItem(0);
+    clearSelection();
+    if (!chosen)
+        return;
+    chosen->setSelected(true);
+    setCurrentItem(chosen, 0, QItemSelectionModel::NoUpdate);
 }
 
 std::string CListEx::RowText(int row, int column) const
@@ -173,7 +184,10 @@ void CListEx::SortByColumn(int column)
         m_bAscending = true;
     m_nSortColumn = column;
     m_bSorted = true;
+    CWaitCursor wait;
+    SaveSelection();
     SortRows();
+    RestoreSelection();
 }
 
 void CListEx::SortRows()

@@ -6,6 +6,7 @@
 #include "quorbundlerui/CQuorBundlerDlg.h"
 
 #include <quorcore/CErrorHandler.h>
+#include <quorcore/LibraryEntry.h>
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CLoginDlg.h>
 
@@ -74,6 +75,8 @@ bool CQuorBundlerApp::Connect(const std::string& connect)
 
 int CQuorBundlerApp::InitInstance(int argc, const char* const* argv)
 {
+    // Russian texts and code page 1251 whatever the machine's locale, as in the designer.
+    _SetLocale();
     m_cmdInfo.Parse(argc, argv);
     if (!InitWaypoint(nullptr, "QuorStudio.ini"))
         ui::MessageBox(nullptr, "Не найдены пути к рабочим директориям пользователя!", nullptr,

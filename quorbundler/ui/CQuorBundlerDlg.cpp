@@ -502,6 +502,11 @@ void CQuorBundlerDlg::BeginOperation(const std::string& caption)
         m_toolBar->setEnabled(false);
 }
 
+void CQuorBundlerDlg::StepOperation(const std::string& text)
+{
+    ProgressStep(&text);
+}
+
 void CQuorBundlerDlg::EndOperation()
 {
     ProgressEnd();

@@ -458,13 +458,27 @@ std::string sBuildWhere::QuoteValue(const std::string& value) const
     if (pattern && (m_operation == 0 || m_operation == 2))
         quoted += '%';
     quoted += '\'';
-    if (IsTextField() && m_operation <= 3)
-        if (auto* escape = dynamic_cast<QLineEdit*>(Item(IdEscape))) {
-            const std::string character = S(escape->text());
-            if (!character.empty())
-                quoted += std::string(" ESCAPE '") + character[0] + "'";
-        }
     return quoted;
+}
+
+bool sBuildWhere::EscapeClause(std::string& clause) const
+{
+    clause.clear();
+    if (!IsTextField() || m_operation > 3)
+        return true;
+    // The edit keeps its text while it is hidden in word mode, and the clause follows
+    // from it there too: whatever mode it was typed in, an apostrophe would end the
+    // literal, so it is refused.
+    auto* escape = dynamic_cast<QLineEdit*>(Item(IdEscape));
+    const std::string character = escape ? S(escape->text()) : std::string();
+    if (character.empty())
+        return true;
+    if (character[0] == '\'') {
+        ui::AppMessageBox("Апостроф не может быть символом ESCAPE", MB_ICONWARNING);
+        return false;
+    }
+    clause = std::string(" ESCAPE '") + character[0] + "'";
+    return true;
 }
 
 bool sBuildWhere::GetValueText(std::string& shown, std::string& sql)
@@ -531,11 +545,6 @@ void sBuildWhere::OnAddCondition()
     m_operation = m_operations->currentIndex();
     m_noValue = m_operation == 6;
     const WordLists& lists = Lists();
-    if (auto* escape = dynamic_cast<QLineEdit*>(Item(IdEscape)); escape && s_sqlStandard
-        && escape->text().startsWith(QLatin1Char('\''))) {
-        ui::AppMessageBox("Апостроф не может быть символом ESCAPE", MB_ICONWARNING);
-        return;
-    }
     std::string shownStart = m_rows[row].caption;
     std::string sqlStart = m_current->GetFldName();
     if (!sField::is_it_Calc_Field(sqlStart.c_str(), false))
@@ -557,6 +566,9 @@ void sBuildWhere::OnAddCondition()
             m_operation = 4;
         if (in)
             m_operation = 5;
+        std::string escape;
+        if (!EscapeClause(escape))
+            return;
         const std::string sqlOperator =
             s_sqlStandard ? operation : OperationList(true)[static_cast<std::size_t>(m_operation) * 2];
         std::string shownValue;
@@ -573,6 +585,8 @@ void sBuildWhere::OnAddCondition()
         } else if (quote) {
             sqlValue = QuoteValue(sqlValue);
         }
+        // The clause belongs to the pattern operator: after the value, outside a function.
+        sqlValue += escape;
         if (in)
             sqlValue = "(" + sqlValue + ")";
         shown = shownStart + "\t" + operation + "\t" + shownValue;
@@ -1016,26 +1030,25 @@ void sBuildWhere::OnApply()
         return;
     }
     m_failed = false;
-    std::string statement = m_table->GetSourceSql();
     if (!m_sqlLines.empty()) {
         std::string filter = "(";
         for (const std::string& line : m_sqlLines)
             filter += " " + line;
         filter += " )";
-        sStatement source(statement.c_str(), m_table->sqlManager());
-        if (source.BuildHintWhere(filter.c_str())) {
-            m_table->m_strFilter.clear();
-            statement = source.getString();
-        } else {
-            m_table->m_strFilter = filter;
-        }
+        // The lines hold the typed values as literals: they join the statement after the
+        // script's values are written in, at this run and every later one, so that no word
+        // typed is ever read as a variable of the script.
+        m_table->m_strFilter.clear();
+        m_table->m_valuesFilter = filter;
     }
+    const std::string statement = m_table->GetSourceSql();
     if (m_table->ReQuest(statement.c_str(), false, false)) {
         EndDialog(IDOK);
         return;
     }
     m_failed = true;
     m_table->m_strFilter.clear();
+    m_table->m_valuesFilter.clear();
 }
 
 void sBuildWhere::OnCancel()
@@ -1046,6 +1059,7 @@ void sBuildWhere::OnCancel()
     }
     m_table->m_strSort.clear();
     m_table->m_strFilter.clear();
+    m_table->m_valuesFilter.clear();
     const std::string source = m_table->GetSourceSql();
     m_table->ReQuest(source.c_str(), false, false);
     EndDialog(IDOK);

@@ -96,11 +96,10 @@ public:
             return grid->GetCurrentRow() < grid->GetItemCount() - 1;
         return !(grid->m_State & sColumn::NoData);
     }
+    // The grid's own check, which its every way into an edit asks again.
     static bool InPlaceAllowed(sWindow& w)
     {
-        CLaunchpadApp* app = CLaunchpadApp::App();
-        bool allowed = w.CanEdit(true) && !w.GetHotKey().FindCommand(113, 0)
-                       && !(app && w.IsDisabledCommand("113"));
+        const bool allowed = w.m_grid->MayEditCells();
         if (!allowed)
             w.m_grid->m_State &= ~sColumn::EditOnTyping;
         return allowed;
@@ -209,6 +208,9 @@ public:
 
 void sWindow::InstallCommands()
 {
+    // A cell is edited in place only where the record may be edited and no script
+    // procedure has taken the edit key F2 over.
+    m_grid->m_cellEditRule = [this] { return CanEdit(true) && !GetHotKey().FindCommand(113, 0); };
     for (const sWindowCommands::Entry& entry : sWindowCommands::Table()) {
         const auto run = entry.run;
         const auto enabled = entry.enabled;

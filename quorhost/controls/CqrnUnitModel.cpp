@@ -2,12 +2,16 @@
 // typing, keys, cut and paste, and dates, times and numbers put in and read back.
 #include "controls/CqrnUnitModel.h"
 
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/sString.h>
 #include <quorstores/sOleDateTime.h>
 #include <shell/CLaunchpadApp.h>
+#include <text/CaseRules.h>
 #include <text/Format.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace controls {
@@ -713,7 +717,14 @@ bool CqrnUnitModel::GetInteger(int& value) const
 {
     if (!(m_kind & KindInteger))
         return false;
-    value = std::atoi(GetMaskedText(true).c_str());
+    // Only a whole number of the int's range is a value: "0x1A" or "1e3" is none.
+    const std::string text(text::TrimView(GetMaskedText(true)));
+    char* end = nullptr;
+    errno = 0;
+    const long long number = std::strtoll(text.c_str(), &end, 10);
+    if (text.empty() || *end || errno == ERANGE || number < INT_MIN || number > INT_MAX)
+        return false;
+    value = static_cast<int>(number);
     return true;
 }
 
@@ -723,7 +734,9 @@ bool CqrnUnitModel::GetDouble(double& value) const
         return false;
     sString text(GetMaskedText(true));
     text.ToPointDecimalPoint();
-    value = std::atof(text.c_str());
+    if (!interp::IsPlainNumberInRange(text.c_str()))
+        return false;
+    value = std::strtod(text.c_str(), nullptr);
     return true;
 }
 

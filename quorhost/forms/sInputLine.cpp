@@ -6,6 +6,7 @@
 
 #include <controls/CqrnUnitModel.h>
 #include <quorkit/CButtonIco.h>
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/sField.h>
 #include <interpreter/sRuntimeHost.h>
 #include <interpreter/sString.h>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <utility>
 
@@ -46,7 +48,7 @@ std::string Trim(std::string text)
 }
 
 // A number as typed, with either decimal separator, in the form the server reads; false
-// for a text that is no number.
+// for a text that is no plain number ("nan", "inf", "0x1A") or one out of range.
 bool CanonicalNumber(std::string text, bool integer, std::string& value)
 {
     text = Trim(std::move(text));
@@ -54,15 +56,15 @@ bool CanonicalNumber(std::string text, bool integer, std::string& value)
     for (char c : text)
         if (c != ' ' && c != '\xA0')
             digits.push_back(c == ',' ? '.' : c);
-    if (digits.empty())
+    if (!interp::IsPlainNumberInRange(digits))
         return false;
-    char* end = nullptr;
-    if (integer)
+    if (integer) {
+        char* end = nullptr;
+        errno = 0;
         std::strtoll(digits.c_str(), &end, 10);
-    else
-        std::strtod(digits.c_str(), &end);
-    if (!end || *end)
-        return false;
+        if (!end || *end || errno == ERANGE)
+            return false;
+    }
     value = digits;
     return true;
 }

@@ -12,7 +12,8 @@ enum class ValueKind { Text, Number, Date };
 ValueKind KindOf(const sColumnInfo& info);
 // A date's day as yyyymmdd, from "yyyy-mm-dd…" or "dd.mm.yyyy"; -1 when it is none.
 long DayOf(std::string_view text);
-// A number with every blank taken out; false when the text is none.
+// A number with every blank taken out; false when the text is no plain number in a
+// double's range.
 bool NumberOf(std::string_view text, double& value);
 // The decimals of a display mask: the number written after its first "." ("%.2f"), else
 // the digit places there ("-ZZZ.ZZ", "0.00"); 0 without a ".".

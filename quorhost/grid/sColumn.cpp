@@ -5,9 +5,11 @@
 #include "grid/Locator.h"
 #include "CellValues.h"
 
+#include <interpreter/QuotedLiteral.h>
 #include <interpreter/sField.h>
 #include <interpreter/sString.h>
 #include <except/CException.h>
+#include <frame/CLaunchpadFrameApp.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sValidPtrArray.h>
 #include <interpreter/sSqlManager.h>
@@ -1193,9 +1195,11 @@ bool NumberOf(std::string_view text, double& value)
     for (const char c : text)
         if (c != ' ')
             digits += c == ',' ? '.' : c;
-    char* end = nullptr;
-    value = std::strtod(digits.c_str(), &end);
-    return !digits.empty() && end && *end == 0;
+    // Only a plain number compares: "nan" or "inf" would break the order of a sort.
+    if (!interp::IsPlainNumberInRange(digits))
+        return false;
+    value = std::strtod(digits.c_str(), nullptr);
+    return true;
 }
 
 int DecimalsOfMask(const char* mask)
@@ -1802,6 +1806,21 @@ bool sColumn::MayEdit() const
     return !permissions || sUtil::MayUseFunction(permissions, EditFunction, true);
 }
 
+bool sColumn::MayEditCells() const
+{
+    if ((m_State & Unusable) || !MayEdit())
+        return false;
+    if (m_pDocument && m_pDocument->IsCross())
+        return false;
+    // Command "113" (F2, the edit of a record) switched off by a script switches every
+    // edit of a cell off with it.
+    const CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    const sFormView* view = ParentView();
+    if ((app && app->IsDiscomCMD("113")) || (view && view->IsDisabledCommand("113")))
+        return false;
+    return !m_cellEditRule || m_cellEditRule();
+}
+
 int sColumn::CheckImageWidth() const
 {
     return std::min(verticalHeader()->defaultSectionSize() - 2, 13) + 3;
@@ -2000,7 +2019,7 @@ int sColumn::BeginEdit()
 {
     const int row = GetCurrentRow();
     sOneRecord* record = GetRecord(row);
-    if (!record || !MayEdit())
+    if (!record || !MayEditCells())
         return 1;
     viewport()->update();
     sColumnInfo* info = GetCurrentInfo();

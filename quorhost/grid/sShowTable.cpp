@@ -389,7 +389,7 @@ int sShowTable::WriteColumn(sSqlManager& connection, const sField& field,
     // A number column takes a number and nothing else: the text never reaches the server.
     const bool number = (field.GetFlags() & (Numeric | AsNumber)) && !(field.GetFlags() & Date);
     const bool null = value.empty() && !(field.GetFlags() & Text);
-    if (number && !null && !interp::IsPlainNumber(value)) {
+    if (number && !null && !interp::IsPlainNumberInRange(value)) {
         ui::AppMessageBox("\"" + value + "\" не число: столбец \""
                               + std::string(field.GetFldHeadOrName()) + "\" не изменён.",
                           MB_ICONERROR | MB_OK);
@@ -578,7 +578,7 @@ std::string sShowTable::FilterCondition(const sColumnInfo& info, const std::stri
         std::string number(text::TrimView(typed));
         if (equal && number.empty())
             number = "0";
-        if (!interp::IsPlainNumber(number))
+        if (!interp::IsPlainNumberInRange(number))
             return {};
         orderBy = calculated ? std::to_string(info.fieldNumber + 1) : expression;
         if (!equal)
@@ -707,6 +707,7 @@ int sShowTable::DelFiltr()
         info.flags &= ~FilteredInDatabase;
     if (m_SearchText.empty()) {
         m_table->m_strFilter.clear();
+        m_table->m_valuesFilter.clear();
         m_table->SetDefaultSQL(m_table->GetRequerySql());
         if (m_table->ReQuest(true, false)) {
             m_State &= ~FilterActive;

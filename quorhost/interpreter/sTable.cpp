@@ -198,6 +198,8 @@ bool sTable::PrepareSQL(std::string text)
     if (!raw)
         sSqlManager::del_subst_in_statement(built, false);
     m_builtSql = built;
+    if (query && !raw)
+        built = WithValuesFilter(built);
     if (sRuntimeHost::s_setup & 0x10)
         interp::LowerOutsideQuotes(built);
     m_strSQL = built;
@@ -225,6 +227,16 @@ bool sTable::PrepareSQL(std::string text)
         m_strSQL = SqlServerQueryText(m_strSQL, server);
     }
     return !text::TrimView(m_strSQL).empty();
+}
+
+std::string sTable::WithValuesFilter(const std::string& text) const
+{
+    if (m_valuesFilter.empty())
+        return text;
+    sStatement statement(text.c_str(), sqlManager());
+    if (!statement.BuildHintWhere(m_valuesFilter.c_str()))
+        sStatement::AgregatWhere(statement, m_valuesFilter.c_str());
+    return statement.getString();
 }
 
 std::string sTable::Substituted(const std::string& text)

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -353,6 +354,14 @@ bool interp::IsPlainNumber(std::string_view value)
             return false;
     }
     return i == text.size();
+}
+
+bool interp::IsPlainNumberInRange(std::string_view value)
+{
+    if (!IsPlainNumber(value))
+        return false;
+    const std::string text(text::TrimView(value));
+    return std::isfinite(std::strtod(text.c_str(), nullptr));
 }
 
 std::string sTable::GetSqlString(int kind, const char* prefix, unsigned options, int from,

@@ -147,11 +147,18 @@ void CLaunchpadDoc::SetTableCondition(const std::string& filter, const std::stri
     if (!m_pTable)
         return;
     std::string condition = filter;
+    std::string values;
+    const std::string_view mark = KeptValuesMark;
+    if (condition.compare(0, mark.size(), mark) == 0) {
+        values = condition.substr(mark.size());
+        condition.clear();
+    }
     // The item's condition narrows whatever the caller, the user or the window asked for.
     if (!m_extraCondition.empty())
         condition = condition.empty() ? m_extraCondition
                                       : "(" + condition + ") AND (" + m_extraCondition + ")";
     m_pTable->m_strFilter = condition;
+    m_pTable->m_valuesFilter = values;
     m_pTable->m_strSort = order;
 }
 

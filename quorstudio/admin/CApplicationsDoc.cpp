@@ -179,6 +179,11 @@ bool CApplicationsDoc::SaveApplication()
                                      "UPDATE [dbo].[xApp] SET [AppName] = ?, [AppVer] = ?, "
                                      "[CopyrightInfo] = ?, [DevID] = CAST(NULLIF(?, '') AS "
                                      "uniqueidentifier) WHERE [AppName] = ?");
+            // A renamed application keeps its modules: they take the new name in the
+            // same transaction, so none is left under a name no application has.
+            if (written > 0 && name != m_strKey)
+                admin::BoundStatement().Text(name).Text(m_strKey).Execute(
+                    *database, "UPDATE [dbo].[xModules] SET [AppName] = ? WHERE [AppName] = ?");
         });
     } catch (const std::exception& error) {
         ShowError(error);

@@ -61,6 +61,60 @@ private:
     int m_mode;
 };
 
+// The developer's text runs in a read-only transaction of its own, rolled back at the end:
+// the server refuses a statement that writes, with its own message, and what the text
+// changed of the session (its settings) goes with the rollback.
+class ReadOnlyTransaction
+{
+public:
+    explicit ReadOnlyTransaction(CDatabase& database) : m_database(database)
+    {
+        // A transaction of the caller's would hold the text's work.
+        if (database.IsTransactionPending())
+            throw CDBException(SQL_ERROR, std::string(InsideTransaction) + "\n");
+        // The session's new transactions begin read-only, and so do the savepoints the
+        // driver sets around each statement; a SET TRANSACTION sent inside one of those
+        // would end with it.
+        database.ExecuteSQL("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY",
+                            odbc::TextDialect::Native);
+        try {
+            if (!database.BeginTrans())
+                throw CDBException(SQL_ERROR, std::string(InsideTransaction) + "\n");
+        } catch (...) {
+            ResetSession();
+            throw;
+        }
+    }
+    ~ReadOnlyTransaction()
+    {
+        try {
+            if (m_database.IsTransactionPending())
+                m_database.Rollback();
+        } catch (const std::exception&) {
+            // A lost connection has ended the transaction with it.
+        }
+        ResetSession();
+    }
+    ReadOnlyTransaction(const ReadOnlyTransaction&) = delete;
+    ReadOnlyTransaction& operator=(const ReadOnlyTransaction&) = delete;
+
+private:
+    static constexpr const char* InsideTransaction =
+        "Запрос списка объектов не выполняется внутри открытой транзакции.";
+
+    void ResetSession() noexcept
+    {
+        try {
+            m_database.ExecuteSQL("RESET default_transaction_read_only",
+                                  odbc::TextDialect::Native);
+        } catch (const std::exception&) {
+            // Only a lost connection fails here, and its session is gone with the setting.
+        }
+    }
+
+    CDatabase& m_database;
+};
+
 bool IsListedKind(std::int32_t kind)
 {
     return (kind >= BRTypeDialog && kind <= BRTypeMenu) || kind == BRTypeZScript;
@@ -100,6 +154,7 @@ CDlgEditSqlQuery::~CDlgEditSqlQuery() = default;
 void CDlgEditSqlQuery::GatherObjects(CDatabase& database, const std::string& sql, int mode,
                                      TObjectSubstExArray& result)
 {
+    const ReadOnlyTransaction readOnly(database);
     CRecSetObjs rows(&database, mode);
     rows.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
     for (; !rows.IsEOF(); rows.MoveNext()) {

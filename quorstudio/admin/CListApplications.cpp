@@ -5,11 +5,12 @@
 #include "admin/CDlgNewApp.h"
 #include "admin/IDesignerWindow.h"
 #include "ApplicationResources_p.h"
+#include "BoundStatement_p.h"
 
 #include <shell/AdministrationHooks.h>
 #include <shell/CRookDesignerApp.h>
-#include <shell/StatementValues.h>
 
+#include <odbc/Transaction.h>
 #include <quorcore/CErrorHandler.h>
 #include <quordata/CDatabaseEx.h>
 #include <stockroom/IQueryGlobalAPP.h>
@@ -178,10 +179,14 @@ void CListApplications::OnDelete()
     if (CApplicationsDoc* open = CApplicationsDoc::FindOpen(name))
         open->OnCloseDocument();
     try {
-        quorstudio::StatementValues key;
-        key.Text("AppName", name);
-        static_cast<CDatabaseEx*>(m_pDB)->ExecuteSQL_Ex(
-            "DELETE FROM [dbo].[xApp] WHERE [AppName] = ?", key.List());
+        // Its modules become free modules in the same transaction: none is left under
+        // the name of an application that is gone.
+        odbc::RunInTransaction(*m_pDB, [&] {
+            admin::BoundStatement().Text(name).Execute(
+                *m_pDB, "UPDATE [dbo].[xModules] SET [AppName] = NULL WHERE [AppName] = ?");
+            admin::BoundStatement().Text(name).Execute(
+                *m_pDB, "DELETE FROM [dbo].[xApp] WHERE [AppName] = ?");
+        });
         ResetData(true, -1);
         if (admin::IDesignerWindow* designer = admin::DesignerWindow())
             designer->RefreshObjectManager();

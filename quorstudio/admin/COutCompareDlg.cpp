@@ -4,31 +4,29 @@
 #include "admin/CExSegmentChildFrame.h"
 #include "admin/CExSegmentDocument.h"
 #include "admin/IDesignerWindow.h"
+#include "SubstitutionResources_p.h"
 
+#include <editor/CFindObjectsDlg.h>
 #include <editor/ObjectEditing.h>
 #include <quillset/TextUtilities.h>
 #include <quordata/CDatabaseEx.h>
 #include <shelfwork/ChoiceDialogs.h>
 #include <shelfwork/IDesignerWindow.h>
-#include <shelfwork/LibraryFrame.h>
+#include <stockroom/PlaceLabels.h>
 #include <text/CaseRules.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/ProgressSink.h>
 #include <ui/QtText.h>
+#include <ui/RegisteredMessages.h>
 #include <ui/Resources.h>
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDialog>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QPixmap>
 #include <QPointer>
-#include <QPushButton>
 #include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -94,12 +92,24 @@ std::string ArchiveText(const TObjectFullData& object)
     return "ID=" + std::to_string(object.m_autoBackupId) + " " + date;
 }
 
-QIcon KindIcon(int kind)
+constexpr std::uint32_t PicturesId = 1048;
+constexpr int PictureSize = 16;
+constexpr int SegmentPicture = 13;
+constexpr int ErrorPicture = 60;
+constexpr int DifferentOnTheRight = 20;
+
+// The first picture of a section row, by the section's code.
+int SectionPicture(int code)
 {
-    static const int Icons[] = {2092, 2026, 2028, 2029, 2034, 2030, 2092,
-                                2092, 2092, 2092, 2092, 2032, 2092};
-    CSetResourceHandle resources(&shelfwork::LibraryResources());
-    return ui::LoadIcon(kind >= 0 && kind <= 12 ? Icons[kind] : 2092);
+    if (code >= stockroom::PlaceViewDirective && code <= stockroom::PlaceCopyDirective)
+        return 17;
+    if (code == stockroom::PlaceForm)
+        return 15;
+    if (code == stockroom::PlaceProperties)
+        return 16;
+    if (code == stockroom::PlaceCalledObjects)
+        return 18;
+    return 12;
 }
 
 void SetRow(QTreeWidgetItem& item, CompareRowData data)
@@ -109,10 +119,30 @@ void SetRow(QTreeWidgetItem& item, CompareRowData data)
 
 }
 
+int COutCompareDlg::PictureOf(int start, int state, bool right)
+{
+    if (state == eCompareFailed)
+        return ErrorPicture;
+    if (right && (state == eCompareDifferent || state == eCompareOnlySecond
+                  || state == eCompareOnlyFirst))
+        return start + DifferentOnTheRight;
+    return start;
+}
+
 COutCompareDlg::COutCompareDlg(QWidget* parent)
     : QWidget(parent), m_splitter(new QSplitter(Qt::Horizontal, this)),
       m_left(new QTreeWidget(m_splitter)), m_right(new QTreeWidget(m_splitter))
 {
+    // One strip of pictures for both trees, white transparent.
+    {
+        CSetResourceHandle resources(&SubstResources());
+        QPixmap strip = ui::LoadBitmap(PicturesId);
+        if (!strip.isNull()) {
+            strip.setMask(strip.createMaskFromColor(Qt::white));
+            for (int x = 0; x + PictureSize <= strip.width(); x += PictureSize)
+                m_pictures.emplace_back(strip.copy(x, 0, PictureSize, PictureSize));
+        }
+    }
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_splitter);
@@ -136,10 +166,8 @@ COutCompareDlg::COutCompareDlg(QWidget* parent)
     m_target = m_right;
 }
 
-COutCompareDlg::~COutCompareDlg()
-{
-    delete m_find;
-}
+// The find dialog is a child of the page and goes with it.
+COutCompareDlg::~COutCompareDlg() = default;
 
 CompareRowData COutCompareDlg::RowData(const QTreeWidgetItem* item)
 {
@@ -149,8 +177,22 @@ CompareRowData COutCompareDlg::RowData(const QTreeWidgetItem* item)
 void COutCompareDlg::Fill(const CQueryObjectCompare& query)
 {
     m_query = query;
+    // The main window shows the filling's progress: a step for each record's row.
+    ui::ProgressRecord progress;
+    progress.text = "Формирование :";
+    progress.upper = 2 * static_cast<int>(m_query.m_differences.size());
+    progress.step = 1;
+    ui::ProgressBegin(progress);
     FillTree(*m_left, false);
     FillTree(*m_right, true);
+    ui::ProgressEnd();
+}
+
+void COutCompareDlg::SetPicture(QTreeWidgetItem& item, int picture) const
+{
+    item.setData(0, PictureRole, picture);
+    if (picture >= 0 && picture < static_cast<int>(m_pictures.size()))
+        item.setIcon(0, m_pictures[static_cast<std::size_t>(picture)]);
 }
 
 const TObjectFullData* COutCompareDlg::SideObject(bool right, int record) const
@@ -182,7 +224,8 @@ void COutCompareDlg::AddRecordRow(QTreeWidget& tree, QTreeWidgetItem* parent, bo
         text = object->m_baseSegmentName + " - "
                + ModeText(object->m_extSegmentTypeId);
     item->setText(0, ui::ToQString(text));
-    item->setIcon(0, KindIcon(m_query.m_objectType));
+    SetPicture(*item, PictureOf(segments ? SegmentPicture : m_query.m_objectType,
+                                difference.m_verdict, right));
     SetRow(*item, {record, -1});
     int column = 1;
     item->setText(column++, ui::ToQString(object ? object->m_groupName : std::string()));
@@ -197,12 +240,14 @@ void COutCompareDlg::AddRecordRow(QTreeWidget& tree, QTreeWidgetItem* parent, bo
     for (std::size_t s = 0; s < difference.m_sections.size(); ++s) {
         const CCompareSection& section = difference.m_sections[s];
         auto* child = new QTreeWidgetItem(item);
-        child->setText(0, ui::ToQString(SectionText(modules ? section.m_section + 10
-                                                            : section.m_section)));
+        const int shown = modules ? section.m_section + 10 : section.m_section;
+        child->setText(0, ui::ToQString(SectionText(shown)));
+        SetPicture(*child, PictureOf(SectionPicture(shown), section.m_verdict, right));
         if (right)
             child->setText(3, ui::ToQString(StateText(section.m_verdict)));
         SetRow(*child, {record, static_cast<int>(s)});
     }
+    ui::ProgressStep();
 }
 
 void COutCompareDlg::FillTree(QTreeWidget& tree, bool right)
@@ -224,7 +269,8 @@ void COutCompareDlg::FillTree(QTreeWidget& tree, bool right)
             if (!top) {
                 top = new QTreeWidgetItem(&tree);
                 top->setText(0, name);
-                top->setIcon(0, KindIcon(m_query.m_objectType));
+                SetPicture(*top, PictureOf(m_query.m_objectType,
+                                           m_query.m_differences[record].m_verdict, right));
                 SetRow(*top, {-1, -1});
             }
             AddRecordRow(tree, top, right, record);
@@ -251,6 +297,18 @@ bool COutCompareDlg::CanOpen() const
     return m_target && SelectedRecordRow(*m_target);
 }
 
+int COutCompareDlg::SelectedSection(const QTreeWidget& tree) const
+{
+    const QList<QTreeWidgetItem*> selected = tree.selectedItems();
+    const CompareRowData row = RowData(selected.isEmpty() ? nullptr : selected.front());
+    if (row.record < 0 || row.record >= static_cast<int>(m_query.m_differences.size()))
+        return stockroom::PlaceProperties;
+    const CCmpSectionArray& sections = m_query.m_differences[row.record].m_sections;
+    return row.section >= 0 && row.section < static_cast<int>(sections.size())
+               ? sections[static_cast<std::size_t>(row.section)].m_section
+               : stockroom::PlaceProperties;
+}
+
 void COutCompareDlg::OnOpen()
 {
     if (!m_target)
@@ -267,6 +325,13 @@ void COutCompareDlg::OnOpen()
     const TObjectFullData* object = SideObject(right, record);
     if (!object)
         return;
+    // A section row opens its section, the object's own row its properties.
+    const int section = SelectedSection(*m_target);
+    IDesignerWindow* window = DesignerWindow();
+    const auto showSection = [window, section](bool opened) {
+        if (opened && window)
+            window->ShowSectionInActiveEditor(section);
+    };
     const bool sameSource = DsnOf(m_query.m_firstConnect) == DsnOf(m_query.m_secondConnect);
     const bool other = right && !sameSource;
     const std::string connect = other ? m_query.m_secondConnect : std::string();
@@ -276,9 +341,10 @@ void COutCompareDlg::OnOpen()
                                       : CExSegmentDocument::ArchivedKind)
                              : (other ? CExSegmentDocument::OtherSourceKind
                                       : CExSegmentDocument::CurrentKind);
-        OpenExtSegmentEditor(TESObject(object->m_type, object->m_replacementId, object->m_name,
-                                       object->m_groupId),
-                             kind, object->m_autoBackupId, connect);
+        showSection(OpenExtSegmentEditor(TESObject(object->m_type, object->m_replacementId,
+                                                   object->m_name, object->m_groupId),
+                                         kind, object->m_autoBackupId, connect)
+                    != nullptr);
         return;
     }
     if (m_query.m_mode == CQueryObjectCompare::ModeSubstitutions) {
@@ -287,20 +353,23 @@ void COutCompareDlg::OnOpen()
             flags |= other ? 0x80u : 0x1u;
         else if (other)
             flags |= 0x4u;
-        if (IDesignerWindow* window = DesignerWindow())
-            window->OpenEditor(OpenSubstitute, flags,
-                               TESObjectBkp(object->m_type, 0, object->m_name, object->m_groupId,
-                                            object->m_autoBackupId));
+        if (window)
+            showSection(window->OpenEditor(OpenSubstitute, flags,
+                                           TESObjectBkp(object->m_type, 0, object->m_name,
+                                                        object->m_groupId,
+                                                        object->m_autoBackupId))
+                        != 0);
         return;
     }
     if (!object->m_fromBackup && !other) {
-        if (IDesignerWindow* window = DesignerWindow()) {
+        if (window) {
             shelfwork::TOpenObjectParams params;
             params.m_nObjectType = object->m_type;
             if (object->m_type == 11)
                 params.m_strModuleCode = object->m_name;
             else
                 params.m_strObjectName = object->m_name;
+            params.m_nSection = section;
             window->ShowObject(shelfwork::ShowOpenEditor, params);
         }
         return;
@@ -313,7 +382,7 @@ void COutCompareDlg::OnOpen()
     request.name = object->m_name;
     request.backupId = object->m_autoBackupId;
     request.connect = connect;
-    quorstudio::OpenObjectEditor(request);
+    showSection(quorstudio::OpenObjectEditor(request) != nullptr);
 }
 
 bool COutCompareDlg::CanDelete() const
@@ -364,50 +433,49 @@ bool COutCompareDlg::CanFind() const
            && m_query.m_mode != CQueryObjectCompare::ModeExtraSegments;
 }
 
+CFindObjectsDlg* COutCompareDlg::FindDialog() const
+{
+    const _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    return state.m_pOwner == this ? state.m_pFindDialog.data() : nullptr;
+}
+
 void COutCompareDlg::OnFind()
 {
-    if (m_find) {
-        m_find->show();
-        m_find->activateWindow();
+    _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    if (CFindObjectsDlg* open = state.m_pFindDialog) {
+        state.m_pOwner = this;
+        open->show();
+        open->activateWindow();
+        open->raise();
         return;
     }
-    auto* dialog = new QDialog(this);
-    dialog->setWindowTitle(ui::ToQString("Поиск объектов"));
-    auto* text = new QLineEdit(dialog);
-    auto* kind = new QComboBox(dialog);
-    kind->addItem(ui::ToQString("Все типы"), 0);
-    for (int k : {1, 2, 3, 4, 5, 11, 12})
-        kind->addItem(ui::ToQString(KindText(k)), k);
-    kind->setCurrentIndex(std::max(0, kind->findData(m_query.m_objectType)));
-    auto* whole = new QCheckBox(ui::ToQString("Имя целиком"), dialog);
-    auto* find = new QPushButton(ui::ToQString("Найти"), dialog);
-    auto* close = new QPushButton(ui::ToQString("Закрыть"), dialog);
+    TObject request(m_query.m_objectType, {});
     if (QTreeWidgetItem* row = SelectedRecordRow(*m_right))
-        text->setText(ui::ToQString(SideName(true, RowData(row).record)));
-    auto* layout = new QVBoxLayout(dialog);
-    auto* line = new QHBoxLayout;
-    line->addWidget(new QLabel(ui::ToQString("Имя:"), dialog));
-    line->addWidget(text);
-    layout->addLayout(line);
-    layout->addWidget(kind);
-    layout->addWidget(whole);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(find);
-    buttons->addWidget(close);
-    layout->addLayout(buttons);
-    text->setObjectName("text");
-    kind->setObjectName("kind");
-    whole->setObjectName("whole");
-    // The dialog's search is a call of the pane.
-    connect(find, &QPushButton::clicked, this, [this, text, kind, whole] {
-        Search(ui::FromQString(text->text()), kind->currentData().toInt(), whole->isChecked());
-    });
-    connect(close, &QPushButton::clicked, dialog, &QDialog::close);
-    m_find = dialog;
+        request.m_name = SideName(true, RowData(row).record);
+    auto* dialog = new CFindObjectsDlg;
+    if (!dialog->Create(this, &request)) {
+        delete dialog;
+        return;
+    }
     dialog->move(mapToGlobal(QPoint(150, 70)));
-    dialog->show();
-    text->setFocus();
+}
+
+bool COutCompareDlg::event(QEvent* event)
+{
+    if (event->type() != CFindObjectsDlg::FindMessage())
+        return QWidget::event(event);
+    auto* message = static_cast<ui::RegisteredMessageEvent*>(event);
+    auto* dialog = reinterpret_cast<CFindObjectsDlg*>(message->m_lParam);
+    if (!dialog)
+        return true;
+    if (dialog->m_nResult == 0) {
+        dialog->DestroyWindow();
+        return true;
+    }
+    const _AFX_RESOURCE_FIND_OBJECT_STATE& state = AfxGetFindObjectState();
+    message->m_result =
+        Search(state.m_request.m_name, state.m_request.m_type, state.m_bWholeWord) ? 1 : 0;
+    return true;
 }
 
 void COutCompareDlg::OnFindNext()
@@ -519,8 +587,8 @@ bool COutCompareDlg::eventFilter(QObject* watched, QEvent* event)
 
 void COutCompareDlg::hideEvent(QHideEvent* event)
 {
-    if (m_find)
-        m_find->close();
+    if (CFindObjectsDlg* dialog = FindDialog())
+        dialog->DestroyWindow();
     QWidget::hideEvent(event);
 }
 

@@ -1,4 +1,5 @@
-// The substitution manager's resources: its strings and the pictures of its tree and lists.
+// The substitution manager's resources: its strings and the pictures of its tree and lists,
+// and the pictures of the comparison's lists and output page.
 #pragma once
 #include <QIcon>
 #include <QList>

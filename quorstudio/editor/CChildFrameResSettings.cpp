@@ -91,7 +91,7 @@ void AddStandardRows()
     rows[{30, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                          return new CHintDesignerView(document, parent);
                      },
-                     {}, 1008};
+                     {}, 1116};
     rows[{32, BRTypeBrowser}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                                      return new CBrowserDesignerView(document, parent);
                                  },
@@ -337,6 +337,8 @@ void CChildFrameResSettings::SwitchSegment(int code)
 
 void CChildFrameResSettings::DropViews()
 {
+    // The active view is told it is no longer so while it is still in the window.
+    SetActiveView(nullptr);
     for (QWidget* view : {m_activeView, m_lowerView}) {
         if (!view)
             continue;
@@ -404,6 +406,8 @@ void CChildFrameResSettings::RouteToView()
     ui::CommandRouter* next = nullptr;
     if (auto* editor = dynamic_cast<SECEditView*>(m_activeView))
         next = &editor->Router();
+    else if (auto* form = dynamic_cast<CFormEditorView*>(m_activeView))
+        next = form->Router();
     else if (auto* canvas = dynamic_cast<CMenuFormDesignerView*>(m_activeView))
         next = &canvas->Router();
     else if (auto* grid = dynamic_cast<CHintDesignerView*>(m_activeView))

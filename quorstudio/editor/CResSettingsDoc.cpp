@@ -141,6 +141,16 @@ bool DescribeStatement(const std::string& text, std::vector<std::string>& names)
 
 }
 
+namespace {
+
+constexpr const char* RuntimeColumnsText =
+    "Не удалось получить поля объекта: колонки его запроса описаны с атрибутами в квадратных "
+    "скобках, которые понимает только исполняющая программа, а она не запущена.\n"
+    "Запустите модуль (\"Разработка\" - \"Запустить модуль...\") или задайте объекту "
+    "директиву запроса.\nДо тех пор поля названы по тексту запроса.";
+
+}
+
 int CResSettingsDoc::QueryFieldNames(std::vector<std::string>& names)
 {
     BRItemForm* form = m_pForm.get();
@@ -175,11 +185,24 @@ int CResSettingsDoc::QueryFieldNames(std::vector<std::string>& names)
             return 1;
         result = DescribeStatement(text, names) ? 1 : 0;
         failure = "Не удалось получить поля объекта. Проверьте запрос и директиву подстановки.";
+        if (result == 0) {
+            // The runtime takes a column's attributes out before the server sees the
+            // statement; here the names the text gives stand in for the server's.
+            const quorstudio::SelectListReading list = quorstudio::ReadSelectList(text);
+            if (list.attributes) {
+                failure = RuntimeColumnsText;
+                names.insert(names.end(), list.names.begin(), list.names.end());
+            }
+        }
     }
-    if (names.size() == before && failure)
-        if (CErrorHandler* errors = App().GetErrorHandler())
-            errors->ErrMessageBox(failure, MainWindow(),
-                                  nullptr, MB_ICONSTOP);
+    if ((result == 0 || names.size() == before) && failure) {
+        // The same failure of the same text is said once: every field's page asks again.
+        const std::string reported = std::string(failure) + '\x07' + query + '\x07' + directive;
+        if (reported != m_reportedFieldFailure)
+            if (CErrorHandler* errors = App().GetErrorHandler())
+                errors->ErrMessageBox(failure, MainWindow(), nullptr, MB_ICONSTOP);
+        m_reportedFieldFailure = reported;
+    }
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <shell/IDesignerFrame.h>
 
 #include <quillset/CRookEditController.h>
+#include <quorwidgets/SimpleCodeEditor.h>
 #include <quillset/EditorSettings.h>
 #include <quillset/SECEditEx.h>
 #include <shelfwork/CObjectSearch.h>
@@ -18,6 +19,7 @@
 #include <stockroom/BRZScriptForm.h>
 #include <text/Format.h>
 #include <ui/CommandRouter.h>
+#include <ui/MainWindow.h>
 #include <ui/QtText.h>
 #include <waypoint/FolderPaths.h>
 
@@ -62,6 +64,40 @@ CSimpleCodeEditorView::CSimpleCodeEditorView(QWidget* parent) : CColorEditView(m
     // ambiguous, so that it did nothing.
     for (const std::uint32_t command : {57601u, 57603u, 57680u, 57681u})
         Router().Action(command).setShortcuts({});
+    // The controller's Ctrl+S saves what the window shows: the command goes the main
+    // window's way to the active editor window, and is not asked here again on that way.
+    Router().OnCommand(SaveObjectCommand, [] {
+        static bool routing = false;
+        ui::CommandRouter* main = ui::MainWindowRouter();
+        if (routing || !main)
+            return;
+        routing = true;
+        main->Route(SaveObjectCommand);
+        routing = false;
+    });
+    Router().OnUpdate(SaveObjectCommand, [](CCmdUI& state) {
+        static bool asking = false;
+        ui::CommandRouter* main = ui::MainWindowRouter();
+        if (asking || !main) {
+            state.Enable(false);
+            return;
+        }
+        asking = true;
+        main->UpdateCommand(SaveObjectCommand, true);
+        state.Enable(main->Action(SaveObjectCommand).isEnabled());
+        asking = false;
+    });
+}
+
+bool CSimpleCodeEditorView::CreateController()
+{
+    SetController(std::make_unique<CSimpleCodeEditorController>(*Surface(), *GetEdit(), Router()));
+    return Controller() != nullptr;
+}
+
+CSimpleCodeEditorController* CSimpleCodeEditorView::SimpleController() const
+{
+    return static_cast<CSimpleCodeEditorController*>(Controller());
 }
 
 CSimpleCodeEditorView::~CSimpleCodeEditorView()

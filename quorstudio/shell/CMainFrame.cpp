@@ -37,8 +37,11 @@
 #include <help/HelpViewer.h>
 #include <odbc/CDBException.h>
 #include <text/Format.h>
+#include <ui/CStatusBar.h>
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
+#include <ui/Documents.h>
 #include <ui/IdleUpdate.h>
 #include <ui/MainWindow.h>
 #include <ui/MenuResources.h>
@@ -53,18 +56,18 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDockWidget>
-#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <system_error>
@@ -157,8 +160,12 @@ CMainFrame::~CMainFrame()
 {
     // The children still open are deactivated while the window goes: the menu must not
     // follow them into a frame half destroyed.
-    if (m_mdi)
+    if (m_mdi) {
         disconnect(m_mdi, nullptr, this, nullptr);
+        m_mdi->viewport()->removeEventFilter(this);
+        for (QMdiSubWindow* child : m_mdi->subWindowList())
+            child->removeEventFilter(this);
+    }
     ui::UnregisterIdleUpdate(m_router.get());
     if (ui::CurrentProgressSink() == m_progressSink.get())
         ui::SetProgressSink(nullptr);
@@ -179,7 +186,12 @@ bool CMainFrame::Create()
     m_mdi->setTabsClosable(true);
     m_mdi->setTabsMovable(true);
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateMenu(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenu();
+        LabelTabsLater();
+    });
+    // The children come and go in the area's viewport; each is watched for its title.
+    m_mdi->viewport()->installEventFilter(this);
 
     RegisterCommands();
     CreateToolBars();
@@ -201,7 +213,7 @@ bool CMainFrame::Create()
     ui::SetProgressSink(m_progressSink.get());
     ui::RegisterIdleUpdate(m_router.get());
     resize(1100, 760);
-    return m_navigator && m_output && statusBar();
+    return m_navigator && m_output && m_statusBar;
 }
 
 void CMainFrame::AppendTitle(const std::string& suffix)
@@ -298,25 +310,35 @@ void CMainFrame::CreateToolBars()
 
 void CMainFrame::CreateStatusBar()
 {
-    QStatusBar* bar = statusBar();
+    // The framework's status bar by its id, as the editors' trackers look for it, with the
+    // message pane and the two panes the windows fill.
+    auto* bar = new CStatusBar(this);
     bar->setObjectName(QStringLiteral("StatusBar%1").arg(StatusBar));
-    const QString sizing = ui::ToQString(quorstudio::LoadStudioString(18400));
-    m_paneRows = new QLabel(bar);
-    m_paneSecond = new QLabel(bar);
-    for (QLabel* pane : {m_paneRows, m_paneSecond}) {
-        pane->setMinimumWidth(pane->fontMetrics().horizontalAdvance(sizing) + 8);
-        pane->setFrameShape(QFrame::Panel);
-        pane->setFrameShadow(QFrame::Sunken);
-        bar->addPermanentWidget(pane);
+    ui::SetDialogItemId(*bar, static_cast<int>(StatusBar));
+    {
+        CSetResourceHandle studio(&quorstudio::Resources());
+        const std::uint32_t panes[] = {0, PositionPane, SizePane};
+        bar->SetIndicators(panes, static_cast<int>(std::size(panes)));
     }
-    // Whoever has the focus fills the panes; without one they stay empty.
-    QAction& rows = m_router->Action(18400);
-    QAction& second = m_router->Action(18402);
-    connect(&rows, &QAction::changed, this, [this, &rows] { m_paneRows->setText(rows.text()); });
-    connect(&second, &QAction::changed, this,
-            [this, &second] { m_paneSecond->setText(second.text()); });
-    m_router->OnUpdate(18400, [](CCmdUI& state) { state.SetText(""); });
-    m_router->OnUpdate(18402, [](CCmdUI& state) { state.SetText(""); });
+    setStatusBar(bar);
+    m_statusBar = bar;
+    for (const std::uint32_t pane : {PositionPane, SizePane}) {
+        QAction& action = m_router->Action(pane);
+        connect(&action, &QAction::changed, this, [this, &action, pane] {
+            m_statusBar->SetPaneText(m_statusBar->CommandToIndex(pane),
+                                     ui::FromQString(action.text()));
+        });
+        // The active editor's view fills the pane (the form editors their item's place and
+        // size); without one it is empty.
+        m_router->OnUpdate(pane, [this](CCmdUI& state) {
+            ui::CommandRouter* editor = m_router->Next();
+            if (!editor || !editor->DoUpdate(state, false))
+                state.SetText("");
+        });
+    }
+    // The panes start empty, as without an editor.
+    for (const std::uint32_t pane : {PositionPane, SizePane})
+        m_statusBar->SetPaneText(m_statusBar->CommandToIndex(pane), "");
 }
 
 void CMainFrame::CreateDocks()
@@ -372,6 +394,7 @@ void CMainFrame::UpdateMenu()
     }
     if (wanted == m_currentMenu)
         return;
+    ShowEditorToolbars(wanted == DialogCanvasMenu);
     std::uint32_t shown = wanted;
     const std::vector<ui::MenuItem>* items = MenuTemplate(wanted);
     if (!items) {
@@ -388,9 +411,137 @@ void CMainFrame::UpdateMenu()
             continue;
         QMenu* popup = bar->addMenu(item.text);
         ui::BuildMenu(*popup, item.items, *m_router);
+        AddRecentFileItems(*popup);
         connect(popup, &QMenu::aboutToShow, this, [this] { m_router->UpdateCommands(); });
     }
     m_router->UpdateCommands();
+}
+
+void CMainFrame::AddRecentFileItems(QMenu& popup)
+{
+    QAction& first = m_router->Action(FirstRecentFileCommand);
+    const QList<QAction*> actions = popup.actions();
+    const auto at = std::find(actions.begin(), actions.end(), &first);
+    if (at == actions.end())
+        return;
+    if (m_recentFilePlaceholder.isEmpty())
+        m_recentFilePlaceholder = first.text();
+    QAction* before = std::next(at) == actions.end() ? nullptr : *std::next(at);
+    for (int i = 1; i < ui::MaxRecentFileCount; ++i) {
+        QAction& action = m_router->Action(FirstRecentFileCommand + i);
+        action.setVisible(false);
+        popup.insertAction(before, &action);
+    }
+}
+
+void CMainFrame::RegisterRecentFileCommands()
+{
+    for (int i = 0; i < ui::MaxRecentFileCount; ++i) {
+        const std::uint32_t id = FirstRecentFileCommand + static_cast<std::uint32_t>(i);
+        const auto index = static_cast<std::size_t>(i);
+        m_router->OnCommand(id, [this, index] { OpenRecentFile(index); });
+        m_router->OnUpdate(id, [this, index, id](CCmdUI& state) {
+            const std::vector<std::string>& files = ui::RecentFiles();
+            QAction& action = m_router->Action(id);
+            if (index < files.size()) {
+                std::string path = files[index];
+                for (std::size_t at = path.find('&'); at != std::string::npos;
+                     at = path.find('&', at + 2))
+                    path.insert(at, 1, '&');
+                state.SetText(text::Format(index < 9 ? "&%d %s" : "%d %s",
+                                           static_cast<int>(index + 1), path.c_str()));
+                action.setVisible(true);
+                return;
+            }
+            // Without recent files the first item stays, disabled, under its own text.
+            action.setVisible(index == 0);
+            if (index == 0) {
+                action.setText(m_recentFilePlaceholder);
+                state.Enable(false);
+            }
+        });
+    }
+}
+
+void CMainFrame::OpenRecentFile(std::size_t index)
+{
+    if (index >= ui::RecentFiles().size())
+        return;
+    const std::string path = ui::RecentFiles()[index];
+    if (!ui::OpenDocumentFile(path.c_str()))
+        ui::RemoveFromRecentFiles(path);
+}
+
+bool CMainFrame::IsWorkbookMode() const
+{
+    return m_mdi && m_mdi->viewMode() == QMdiArea::TabbedView;
+}
+
+void CMainFrame::SetWorkbookMode(bool workbook)
+{
+    if (!m_mdi || workbook == IsWorkbookMode())
+        return;
+    m_mdi->setViewMode(workbook ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    LabelTabsLater();
+}
+
+QString CMainFrame::TabLabel(QMdiSubWindow& child) const
+{
+    if (quorstudio::IEditedObject* edited = quorstudio::EditedObjectOf(&child)) {
+        const std::string name = edited->EditedObject().m_name;
+        if (!name.empty())
+            return ui::ToQString(name);
+    }
+    return {};
+}
+
+void CMainFrame::LabelTabsLater()
+{
+    if (m_labellingTabs)
+        return;
+    m_labellingTabs = true;
+    QTimer::singleShot(0, this, [this] {
+        m_labellingTabs = false;
+        LabelTabs();
+    });
+}
+
+void CMainFrame::LabelTabs()
+{
+    if (!m_mdi)
+        return;
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* child : children)
+        child->installEventFilter(this);
+    auto* tabs = m_mdi->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    // The area keeps its children in the order of their tabs, moved ones too.
+    if (!IsWorkbookMode() || !tabs || tabs->count() != children.size())
+        return;
+    for (int i = 0; i < children.size(); ++i) {
+        const QString label = TabLabel(*children[i]);
+        if (!label.isEmpty() && tabs->tabText(i) != label)
+            tabs->setTabText(i, label);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (m_mdi && watched == m_mdi->viewport())
+            LabelTabsLater();
+        break;
+    case QEvent::WindowTitleChange:
+    case QEvent::ModifiedChange:
+        // The area names the tab after the child's title first; the label follows.
+        if (qobject_cast<QMdiSubWindow*>(watched))
+            LabelTabsLater();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::InstallKeys(std::uint32_t menu)
@@ -474,6 +625,12 @@ void CMainFrame::RegisterCommands()
         state.SetCheck(m_app.m_bUseSubstitutions ? 1 : 0);
     });
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
+    router.OnCommand(WorkbookModeCommand, [this] { SetWorkbookMode(!IsWorkbookMode()); });
+    router.OnUpdate(WorkbookModeCommand, [this](CCmdUI& state) {
+        state.Enable(true);
+        state.SetCheck(IsWorkbookMode() ? 1 : 0);
+    });
+    RegisterRecentFileCommands();
     m_runtime->RegisterCommands(router);
     m_locator->RegisterCommands(router);
     quorstudio::InstallFrameCommands(*this, router);
@@ -738,6 +895,11 @@ void CMainFrame::ShowEditorToolbars(bool show)
             bar->setVisible(show);
 }
 
+void CMainFrame::OnShowFormToolBars(bool show)
+{
+    ShowEditorToolbars(show);
+}
+
 // The libraries' requests: choosing, opening and locating go to the object locator, the
 // runtime's questions to the runtime link.
 
@@ -799,6 +961,12 @@ int CMainFrame::OpenEditor(int message, unsigned flags, const TESObject& key)
     return m_locator->Open(message, flags, key);
 }
 
+void CMainFrame::ShowSectionInActiveEditor(int section)
+{
+    if (quorstudio::IEditedObject* editor = m_locator->ActiveEditor())
+        editor->ShowSection(section);
+}
+
 bool CMainFrame::ObjectExists(const TObject& object)
 {
     CResourceManager* manager = m_app.GetResourceManager();
@@ -827,8 +995,14 @@ int CMainFrame::ShowObject(unsigned flags, const shelfwork::TOpenObjectParams& p
 {
     TESObject key(params.m_nObjectType, params.m_nReplacementId, params.m_strObjectName,
                   params.m_nGroupId);
-    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator)
-        return m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+    if ((flags & ~shelfwork::ShowTemplate) != shelfwork::ShowSelectInNavigator) {
+        const int shown = m_locator->OpenRequest(flags, params.m_strModuleCode, key, {});
+        // The editor that opened, or came to the front, shows the section asked for.
+        if (shown && (flags & (shelfwork::ShowOpenAndSelect | shelfwork::ShowOpenEditor))
+            && params.m_nSection != 0)
+            ShowSectionInActiveEditor(params.m_nSection);
+        return shown;
+    }
     // Selecting alone answers whether the navigator holds the object.
     if (!m_navigator)
         return 0;

@@ -70,6 +70,9 @@ bool CSelectModuleDlg::OnInitDialog()
     }
     QWidget* ok = GetDlgItem(IDOK);
     int preset = -1;
+    // The first item added becomes current: the module asked for must not become that
+    // item's before the list is filled.
+    const QSignalBlocker filling(m_modules);
     if (!FillModules(preset)) {
         if (ok)
             ok->setEnabled(false);
@@ -81,7 +84,6 @@ bool CSelectModuleDlg::OnInitDialog()
         return true;
     }
     const int index = preset >= 0 ? preset : 0;
-    const QSignalBlocker quiet(m_modules);
     m_modules->setCurrentIndex(index);
     OnSelectModule();
     return true;

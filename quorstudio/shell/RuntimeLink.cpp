@@ -7,18 +7,22 @@
 #include "shell/CRookDesignerApp.h"
 #include "shell/CSelectModuleDlg.h"
 #include "shell/ObjectLocator.h"
+#include "shell/StatementValues.h"
 
 #include <quorcore/CErrorHandler.h>
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
+#include <quordata/CDBFieldValue.h>
 #include <quordata/CDatabaseEx.h>
 #include <shelfwork/ObjectDialogs.h>
 
 #include <folders/Folders.h>
 #include <odbc/CDBException.h>
+#include <text/Format.h>
 #include <text/Secret.h>
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
+#include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
@@ -32,6 +36,9 @@ namespace {
 
 constexpr const char* RuntimeProgramName = "QuorHost";
 constexpr const char* DebugModeVariable = "QUOR_DEBUG_MODE";
+constexpr const char* NoModuleToRunText =
+    "Объект %s не может быть исполнен: исполняющая программа запускается на модуле, а в "
+    "базе данных нет ни одного модуля. Создайте модуль и включите в него объект.";
 
 // Sets a variable of this program's environment for the time of a start, so that only
 // the program started then gets it; the old value comes back afterwards.
@@ -135,12 +142,12 @@ bool RuntimeLink::IsRunning() const
     return link && link->CheckProcessLink();
 }
 
-bool RuntimeLink::StartRuntime()
+bool RuntimeLink::StartRuntime(const std::string& module)
 {
     if (IsRunning())
         return true;
     CSelectModuleDlg dialog(m_app.GetDatabase(), m_app, &m_frame);
-    dialog.m_strModuleCode = m_frame.CurrentModule();
+    dialog.m_strModuleCode = module.empty() ? m_frame.CurrentModule() : module;
     if (dialog.DoModal() != IDOK)
         return false;
     RuntimeStart start;
@@ -319,6 +326,33 @@ bool RuntimeLink::ExecutableObject(int& type, std::string& name) const
     return true;
 }
 
+std::string RuntimeLink::ModuleToRun(int type, const std::string& name) const
+{
+    const std::string selected = m_frame.CurrentModule();
+    CDatabaseEx* database = m_app.GetDatabase();
+    if (!database)
+        return selected;
+    // The selected module when it holds the object, else the first that does, else a
+    // module of the repository: the selected one, or the first of all.
+    StatementValues values;
+    values.Number("Type", type).Text("Name", name).Text("Selected", selected);
+    values.Number("Type", type).Text("Name", name).Text("Selected", selected);
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    if (!database->GetOneRecord(
+            "SELECT coalesce((SELECT min(mo.[ModuleCode]) FROM [dbo].[xModule_Object] mo "
+            "WHERE mo.[id_ObjectType] = ? AND mo.[ObjectName] = ? AND mo.[ModuleCode] = ?), "
+            "(SELECT min(mo.[ModuleCode]) FROM [dbo].[xModule_Object] mo WHERE "
+            "mo.[id_ObjectType] = ? AND mo.[ObjectName] = ?), (SELECT min(m.[ModuleCode]) FROM "
+            "[dbo].[xModules] m WHERE m.[ModuleCode] = ?), (SELECT min(m.[ModuleCode]) FROM "
+            "[dbo].[xModules] m))",
+            row, values.List())
+        || row.GetSize() == 0 || row[0]->m_varValue.m_dwType == DBVT_NULL)
+        return {};
+    std::string module;
+    row[0]->m_varValue.GetData(module, -1);
+    return module;
+}
+
 void RuntimeLink::ExecuteObject()
 {
     int type = 0;
@@ -331,6 +365,24 @@ void RuntimeLink::ExecuteObject()
         return;
     if (dialog.DoModal() != IDOK || !editor->SaveModifiedForRun())
         return;
+    if (!IsRunning()) {
+        std::string module;
+        try {
+            module = ModuleToRun(type, name);
+        } catch (const CDBException& e) {
+            m_app.GetErrorHandler()->ErrMessageBox(e, &m_frame, nullptr, MB_ICONERROR);
+            return;
+        }
+        if (module.empty()) {
+            ui::MessageBox(&m_frame,
+                           text::Format(NoModuleToRunText, name.c_str()), nullptr,
+                           MB_OK | MB_ICONEXCLAMATION);
+            return;
+        }
+        // Cancelled, or a start that failed and has said why.
+        if (!StartRuntime(module))
+            return;
+    }
     RuntimeCommandData data;
     data.text = dialog.m_strCallText;
     SendRuntimeCommand(RuntimeExecute, data);
@@ -358,10 +410,11 @@ void RuntimeLink::RegisterCommands(ui::CommandRouter& router)
     });
     router.OnUpdate(41102, [this](CCmdUI& state) { state.Enable(IsRunning()); });
     router.OnCommand(41177, [this] { ExecuteObject(); });
+    // Without a linked runtime the command starts one.
     router.OnUpdate(41177, [this](CCmdUI& state) {
         int type = 0;
         std::string name;
-        state.Enable(IsRunning() && ExecutableObject(type, name));
+        state.Enable(m_frame.ProcessLink() != nullptr && ExecutableObject(type, name));
     });
 }
 

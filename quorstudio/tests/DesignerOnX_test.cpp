@@ -1,19 +1,16 @@
 // The QuorStudio program on the demo's repository, on an X server of its own, driven by
-// keys as a user drives it: the demo's greeting procedure opened from the object manager,
-// the runtime started on the demo's module, the greeting's logged note changed and saved
-// through the file menu and again by Ctrl+S, the stored text read from a second
-// connection, the saved greeting run in the runtime by Ctrl+E, its row in the log; then the
-// demo's Z procedure saved by Ctrl+S and all procedures compiled from the menu, the code
-// each time read from outside.
-#include "DemoStart.h"
-#include "TestDataSources.h"
-#include "XSession.h"
+// keys and the mouse as a user drives it: the demo's greeting procedure opened from the
+// object manager, the runtime started on the demo's module, the greeting's logged note
+// changed and saved through the file menu and again by Ctrl+S, the stored text read from a
+// second connection, the saved greeting run in the runtime by Ctrl+E, its row in the log;
+// the demo's Z procedure saved by Ctrl+S and all procedures compiled from the menu, the
+// code each time read from outside; a dialog's item dragged on its form, the status panes
+// following it, the move undone and done again from the main menu, undone by the canvas's
+// keys.
+#include "DesignerOnX.h"
 
-#include <testing/TestDatabase.h>
-
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTemporaryDir>
+#include <QImage>
+#include <QRect>
 
 #include <gtest/gtest.h>
 
@@ -21,7 +18,7 @@
 
 namespace {
 
-using namespace xsession;
+using namespace designerx;
 
 // Whether the stored greeting procedure holds the text, read outside the designer.
 bool HelloHolds(std::string text)
@@ -31,37 +28,6 @@ bool HelloHolds(std::string text)
     return demotest::Outside("SELECT count(*) FROM dbo.xobjects WHERE objectname = 'DEMO_HELLO' "
                              "AND position(convert_to('" + text + "', 'UTF8') IN objectdata) > 0")
            == "1";
-}
-
-// The visible windows of the programs the designer started (the runtime).
-QStringList StartedWindows(XSession& x)
-{
-    QProcess children;
-    children.start(QStringLiteral("ps"), {QStringLiteral("-o"), QStringLiteral("pid="),
-                                           QStringLiteral("--ppid"), x.host});
-    children.waitForFinished(10000);
-    QStringList windows;
-    for (const QString& pid :
-         QString::fromLocal8Bit(children.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-        windows += x.X({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                        QStringLiteral("--pid"), pid.trimmed()})
-                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return windows;
-}
-
-// A window of the started programs other than those given, waited for.
-QString NewStartedWindow(XSession& x, const QStringList& known, std::chrono::seconds limit)
-{
-    QString found;
-    WaitUntil(
-        [&] {
-            for (const QString& window : StartedWindows(x))
-                if (!known.contains(window))
-                    found = window;
-            return !found.isEmpty();
-        },
-        limit);
-    return found;
 }
 
 // The demo's Z procedure without its code, set from outside; "1" when it was there.
@@ -78,72 +44,38 @@ std::string WordsCompiled()
                              "objectname = 'DEMO_WORDS' AND compileddata IS NOT NULL");
 }
 
-// From a list of the object manager that has the focus: the name's first letter opens the
-// search, the rest is typed, "Найти" finds it and Escape closes the search; Enter opens the
-// object, its lock seen from a second connection. Empty when so, else what went wrong.
-std::string FindAndOpen(XSession& x, const QString& main, const std::string& name,
-                        const char* searchGrab, const char* foundGrab)
+// The smallest rectangle of `within` that holds every pixel the two screens differ in.
+QRect ChangedBox(const QImage& before, const QImage& after, const QRect& within)
 {
-    x.Type(main, QString::fromLatin1(name.substr(0, 1)));
-    const QString search = x.NewWindow({main}, 30s);
-    if (search.isEmpty())
-        return "a letter in the list opened no search";
-    x.Settled();
-    x.Type(search, QString::fromLatin1(name.substr(1)));
-    if (searchGrab)
-        x.Grab(searchGrab);
-    x.Keys(search, {QStringLiteral("Return"), QStringLiteral("Escape")});
-    if (!x.Gone(search, 30s))
-        return "the search stayed";
-    x.Grab(foundGrab);
-    x.Keys(main, {QStringLiteral("Return")});
-    if (!WaitUntil(
-            [&] {
-                return demotest::Outside("SELECT count(*) FROM dbo.xlock WHERE objectname = '"
-                                         + name + "'") == "1";
-            },
-            60s))
-        return "Enter opened no editor of " + name;
-    return {};
-}
-
-std::string LoggedNotes(const std::string& note)
-{
-    return demotest::Outside("SELECT count(*) FROM dbo.demo_log WHERE note = '" + note + "'");
+    QRect box;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
 }
 
 }
 
-TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
+// The designer on the demo's repository under an X server of its own, its main window at
+// the screen's top left filling the screen.
+class DesignerOnX : public ::testing::Test
 {
-    for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
-        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is missing; tools/setup installs xvfb, xauth and xdotool";
-    std::string message;
-    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
-    demotest::WriteDataSource();
-    testdata::GrantSystemFunction(testsupport::TestDatabaseLogin(), 11);
-    QTemporaryDir passwords;
-    const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
+protected:
+    void SetUp() override
+    {
+        if (const char* missing = MissingXProgram())
+            GTEST_SKIP() << missing << " is missing; tools/setup installs xvfb, xauth and xdotool";
+        const std::string started = StartOnDemo(x, main);
+        ASSERT_TRUE(started.empty()) << started;
+    }
 
     XSession x;
-    // The Latin layout: the names typed are Latin, the menu's letters are remapped keys.
-    ASSERT_TRUE(x.Start(QUOR_STUDIO_PROGRAM, {}, passwordFile, QStringLiteral("us")))
-        << x.output.toStdString();
-    const QString main = x.NewWindow({}, 90s);
-    ASSERT_FALSE(main.isEmpty()) << "no main window\n" << x.output.toStdString();
-    x.Settled();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main, QStringLiteral("0"),
-                 QStringLiteral("0")});
-            x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
-            x.Settled();
-            return x.X({QStringLiteral("getwindowgeometry"), main}).contains(
-                QStringLiteral("1024x768"));
-        },
-        60s))
-        << x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
+    QString main;
+};
+
+TEST_F(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
+{
     x.Grab("designer-e2e-main.png");
     ASSERT_TRUE(HelloHolds("'DEMO_HELLO')"));
 
@@ -266,4 +198,107 @@ TEST(DesignerOnX, AUserOpensTheGreetingChangesItsNoteAndSavesIt)
     EXPECT_TRUE(WaitUntil([] { return WordsCompiled() == "1"; }, 60s))
         << "compiling all stored no code\n" << x.output.toStdString();
     x.Grab("designer-e2e-z-compiled.png");
+}
+
+TEST_F(DesignerOnX, AUserDragsAnItemOfADialogsFormAndUndoesItFromTheMainMenu)
+{
+    const auto moveTo = [&](QPoint at) {
+        x.X({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+    };
+
+    // The demo's module, the dialogs' tab, its list; the client's card opened.
+    x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+                  QStringLiteral("Tab"), QStringLiteral("Home"), QStringLiteral("Tab"),
+                  QStringLiteral("Right"), QStringLiteral("Tab")});
+    const std::string card =
+        FindAndOpen(x, main, "DEMO_CLIENT", nullptr, "designer-canvas-found.png");
+    ASSERT_TRUE(card.empty()) << card;
+    const QImage properties = x.Settled();
+    // Its segment "Форма", two up from the last one, the dialog's canvas.
+    x.Keys(main, {QStringLiteral("End"), QStringLiteral("Up"), QStringLiteral("Up")});
+    x.Grab("designer-canvas-form.png");
+    const QImage form = x.Settled();
+    ASSERT_EQ(x.Windows(), QStringList{main}) << "no window but the designer's";
+    // The form editor's bars came: the dialog's controls on the right.
+    const QRect rightBar(990, 60, 34, 520);
+    EXPECT_FALSE(properties.copy(rightBar) == form.copy(rightBar)) << "no controls bar";
+
+    // A click beside the form gives the canvas the keys. Tab selects the items in turn: the
+    // form's own tracker goes at the first, which shows where the form lies; inside it the
+    // screens differ in the selected item's tracker, up to one of a line's size.
+    const QRect canvas(382, 84, 598, 456);
+    moveTo(QPoint(975, 530));
+    x.X({QStringLiteral("click"), QStringLiteral("1")});
+    const QImage none = x.Settled();
+    x.Keys(main, {QStringLiteral("Tab")});
+    const QRect inside = ChangedBox(none, x.Settled(), canvas).adjusted(8, 8, -8, -8);
+    ASSERT_GT(inside.width(), 300) << "the first Tab took the form's tracker away";
+    QRect item = ChangedBox(none, x.Settled(), inside);
+    for (int tab = 0; tab < 6 && (item.isEmpty() || item.width() > 400 || item.height() > 60);
+         ++tab) {
+        x.Keys(main, {QStringLiteral("Tab")});
+        item = ChangedBox(none, x.Settled(), inside);
+    }
+    ASSERT_FALSE(item.isEmpty()) << "Tab selected nothing";
+    ASSERT_LE(item.height(), 60) << "no item of a line's size";
+    const QImage selected = x.Settled();
+    x.Grab("designer-canvas-selected.png");
+
+    // The item dragged: while the button is held, the panes show where it goes and its size.
+    const QRect panes(700, 746, 324, 22);
+    const QPoint grip = item.center();
+    moveTo(grip);
+    x.X({QStringLiteral("mousedown"), QStringLiteral("1")});
+    moveTo(grip + QPoint(10, 6));
+    moveTo(grip + QPoint(20, 12));
+    const QImage halfway = x.Settled();
+    moveTo(grip + QPoint(30, 18));
+    moveTo(grip + QPoint(40, 24));
+    x.Grab("designer-canvas-dragging.png");
+    const QImage dragging = x.Settled();
+    x.X({QStringLiteral("mouseup"), QStringLiteral("1")});
+    EXPECT_FALSE(halfway.copy(panes) == selected.copy(panes)) << "the panes did not follow";
+    EXPECT_FALSE(dragging.copy(panes) == halfway.copy(panes)) << "the panes did not follow";
+    x.Grab("designer-canvas-dropped.png");
+    const QImage dropped = x.Settled();
+    // The item's inside, where it was, before and after.
+    const QRect place = item.adjusted(8, 8, -8, -8);
+    ASSERT_FALSE(dropped.copy(place) == none.copy(place)) << "the item did not move";
+
+    // Into the segment list, on the segment shown: the canvas keeps its bars.
+    moveTo(QPoint(290, 343));
+    x.X({QStringLiteral("click"), QStringLiteral("1")});
+    const QImage listed = x.Settled();
+    x.Grab("designer-canvas-list-clicked.png");
+    EXPECT_TRUE(listed.copy(rightBar) == dropped.copy(rightBar)) << "the bars went";
+    EXPECT_TRUE(listed.copy(place) == dropped.copy(place)) << "the canvas is no longer shown";
+
+    // "Правка" clicked in the menu bar, then its item (a line of 24 pixels each) clicked.
+    const auto editCommand = [&](int line, const char* picture) {
+        moveTo(QPoint(80, 8));
+        x.X({QStringLiteral("click"), QStringLiteral("1")});
+        const QString menu = x.NewWindow({main}, 20s);
+        if (menu.isEmpty())
+            return false;
+        x.Grab(picture);
+        moveTo(x.Geometry(menu).topLeft() + QPoint(60, 12 + 24 * (line - 1)));
+        x.X({QStringLiteral("click"), QStringLiteral("1")});
+        return x.Gone(menu);
+    };
+    // "Отменить" undoes the move.
+    ASSERT_TRUE(editCommand(1, "designer-canvas-edit-menu.png")) << "no edit menu";
+    EXPECT_TRUE(WaitUntil([&] { return x.Settled().copy(place) == none.copy(place); }, 20s))
+        << "the menu's Undo left the item where it was dropped";
+    x.Grab("designer-canvas-undone.png");
+    // "Повторить" does it again.
+    ASSERT_TRUE(editCommand(2, "designer-canvas-redo-menu.png")) << "no edit menu";
+    EXPECT_TRUE(WaitUntil([&] { return x.Settled().copy(place) == dropped.copy(place); }, 20s))
+        << "the menu's Redo did not move the item again";
+    // In the canvas, its own Ctrl+Z.
+    moveTo(QPoint(975, 530));
+    x.X({QStringLiteral("click"), QStringLiteral("1")});
+    x.Keys(main, {QStringLiteral("ctrl+z")});
+    EXPECT_TRUE(WaitUntil([&] { return x.Settled().copy(place) == none.copy(place); }, 20s))
+        << "Ctrl+Z in the canvas did not undo the move";
+    EXPECT_TRUE(x.Settled().copy(rightBar) == dropped.copy(rightBar)) << "the bars went";
 }

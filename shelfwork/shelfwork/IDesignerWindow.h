@@ -22,6 +22,8 @@ struct TOpenObjectParams
     std::int32_t m_nObjectType = BRTypeNone;
     std::int32_t m_nGroupId = 0;          // 0: the base object
     std::int32_t m_nReplacementId = 0;
+    // The section (segment code) the opened editor shows; 0: the one it shows anyway.
+    std::int32_t m_nSection = 0;
 };
 
 // Flags of ShowObject.

@@ -462,4 +462,165 @@ TEST_F(XlsxFiller, AColumnInsertStopsAtACellWithoutAReference)
               std::string::npos) << "the rest of the row as it was\n" << sheet;
 }
 
+
+// Templates whose layout the filler's sheet edits must keep whole: each edited workbook is
+// opened by the office suite, which shows the values the layout must not hide.
+class XlsxTemplateLayout : public XlsxFiller
+{
+protected:
+    // A text of the template's first sheet replaced by another (code page 1251).
+    void ChangeTemplate(const std::string& from, const std::string& to)
+    {
+        ChangeTemplateSheet(from, text::Cp1251ToUtf8(to));
+    }
+    // The workbook closed, its first sheet's part, and the text of the PDF the office
+    // suite makes of it (a form feed between pages).
+    std::string ClosedAndOpened(std::string& pdfText, const char* picture = nullptr)
+    {
+        const std::string sheet = ClosedPart("xl/worksheets/sheet1.xml");
+        std::string output;
+        zdoc::xlsxCommand(0, 0, "__GET_FILE_NAME__", output);
+        if (output.empty()) {
+            ADD_FAILURE() << "no workbook was written";
+            return sheet;
+        }
+        const std::string pdf = testsupport::ConvertToPdf(folders::ToOsPath(output),
+                                                          m_temporary.Path());
+        EXPECT_TRUE(!pdf.empty() && std::filesystem::exists(pdf)) << output;
+        if (pdf.empty())
+            return sheet;
+        pdfText = testsupport::PdfText(pdf);
+        if (picture) {
+            std::filesystem::create_directories(QUOR_TEST_PICTURES);
+            testsupport::PdfFirstPage(pdf, std::string(QUOR_TEST_PICTURES "/") + picture);
+        }
+        return sheet;
+    }
+};
+
+std::string InlineCell(const char* ref, const char* text)
+{
+    return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+TEST_F(XlsxTemplateLayout, APageBreakOpensARowBreakListWrittenAsOneTag)
+{
+    ChangeTemplate("</worksheet>", "<rowBreaks count=\"0\" manualBreakCount=\"0\"/></worksheet>");
+    EXPECT_EQ(Command(6, 1, "__SET_STR__", "после разрыва"), 0);
+    EXPECT_EQ(Command(5, 0, "__PAGEBREAK__"), 0);
+    EXPECT_EQ(Command(9, 0, "__PAGEBREAK__"), 0);
+    std::string pdf;
+    const std::string sheet = ClosedAndOpened(pdf);
+    EXPECT_NE(sheet.find("<rowBreaks count=\"2\" manualBreakCount=\"2\"><brk id=\"4\" "
+                         "max=\"16383\" man=\"1\"/><brk id=\"8\" max=\"16383\" man=\"1\"/>"
+                         "</rowBreaks>"),
+              std::string::npos) << sheet;
+    EXPECT_EQ(sheet.find("<rowBreaks", sheet.find("<rowBreaks") + 1), std::string::npos)
+        << "one list\n" << sheet;
+    // The rows after the break begin a page of their own.
+    const std::size_t before = pdf.find("Фамилия");
+    const std::size_t after = pdf.find("после разрыва");
+    ASSERT_NE(before, std::string::npos) << pdf;
+    ASSERT_NE(after, std::string::npos) << pdf;
+    EXPECT_NE(pdf.substr(before, after - before).find('\f'), std::string::npos) << pdf;
+}
+
+TEST_F(XlsxTemplateLayout, ADeletedRowTakesItsMergesAlong)
+{
+    // Row 3 is merged across on its own, 5 and 6 together, 7 and 8 in one column.
+    ChangeTemplate("</row></sheetData>",
+                   "</row><row r=\"3\">" + InlineCell("A3", "удаляемая") + "</row><row r=\"4\">"
+                       + InlineCell("A4", "один") + InlineCell("B4", "два")
+                       + InlineCell("C4", "три")
+                       + "</row><row r=\"5\">" + InlineCell("A5", "пять") + "</row><row r=\"6\">"
+                       + InlineCell("C6", "шесть") + "</row><row r=\"7\">"
+                       + InlineCell("A7", "семь") + InlineCell("B7", "рядом")
+                       + "</row><row r=\"8\">"
+                       + InlineCell("B8", "восемь") + "</row></sheetData>");
+    ChangeTemplate("<mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells>",
+                   "<mergeCells count=\"4\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"A3:C3\"/>"
+                   "<mergeCell ref=\"A5:B6\"/><mergeCell ref=\"A7:A8\"/></mergeCells>");
+    // Row 3 goes: its range with it, the ones below move up.
+    EXPECT_EQ(Command(3, 1, "__DELETE__"), 0);
+    EXPECT_EQ(Get(3, 2), "два");
+    // The first row of A4:B5 goes: the range keeps its second row.
+    EXPECT_EQ(Command(4, 1, "__DELETE__"), 0);
+    EXPECT_EQ(Get(4, 3), "шесть");
+    // A5:A6 loses a row and is left one cell: it goes.
+    EXPECT_EQ(Command(6, 1, "__DELETE__"), 0);
+    EXPECT_EQ(Command(6, 1, "__SET_STR__", "итог"), 0);
+    // The sheet printed first is this one.
+    EXPECT_EQ(Command(1, 1, "__DELETEWORKSHEET__", "Итоги"), 0);
+    std::string pdf;
+    const std::string sheet = ClosedAndOpened(pdf, "xlsx_deleted_row_merges");
+    EXPECT_NE(sheet.find("<mergeCells count=\"2\"><mergeCell ref=\"B1:C1\"/><mergeCell "
+                         "ref=\"A4:B4\"/></mergeCells>"),
+              std::string::npos) << sheet;
+    // Nothing merged hides the values of the rows that moved up.
+    for (const char* value : {"один", "два", "три", "шесть", "семь", "рядом", "итог"})
+        EXPECT_NE(pdf.find(value), std::string::npos) << value << "\n" << pdf;
+    EXPECT_EQ(pdf.find("удаляемая"), std::string::npos);
+    EXPECT_EQ(pdf.find("восемь"), std::string::npos);
+}
+
+TEST_F(XlsxTemplateLayout, ARegionCopyTakesTheRangesThatReachIntoItsBlock)
+{
+    ChangeTemplate("</row></sheetData>",
+                   "</row><row r=\"3\">" + InlineCell("A3", "над блоком") + "</row><row r=\"4\">"
+                       + InlineCell("C4", "копия") + InlineCell("D4", "справа") + "</row>"
+                       + "<row r=\"5\">" + InlineCell("B5", "ниже") + "</row></sheetData>");
+    ChangeTemplate("<mergeCells count=\"1\"><mergeCell ref=\"B1:C1\"/></mergeCells>",
+                   "<mergeCells count=\"3\"><mergeCell ref=\"B1:C1\"/><mergeCell ref=\"A3:B4\"/>"
+                   "<mergeCell ref=\"D4:E5\"/></mergeCells>");
+    std::vector<std::string> shown;
+    testsupport::ModalDriver driver;
+    driver.AnswerMessageBox(1, [&](const ui::MessageBoxRequest& box) {
+        shown.push_back(box.text);
+    });
+    // The block B4:E5 to column 3 of row 8: A3:B4 ends in it, D4:E5 starts in it, B1:C1
+    // lies outside; only the ranges are copied, and the user is told so once. The block B4
+    // alone then brings A3:B4 to A14:B15.
+    EXPECT_EQ(Command(8, 3, "__COPYREGION__", "4,2,5,5,Данные"), 0);
+    EXPECT_EQ(Get(8, 4), "") << "no values from columns other than the first";
+    EXPECT_EQ(Command(15, 2, "__COPYREGION__", "4,2,4,2,Данные"), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_NE(shown[0].find("copyRegion(8, 3,  4,2, 5,5, 'Данные')"), std::string::npos)
+        << shown[0];
+    // Whole rows 4 and 5 to row 12, their ranges with them.
+    EXPECT_EQ(Command(12, 1, "__COPYREGION__", "4,1,5,5,Данные"), 0);
+    EXPECT_EQ(Get(12, 3), "копия");
+    EXPECT_EQ(Get(13, 2), "ниже");
+    std::string pdf;
+    const std::string sheet = ClosedAndOpened(pdf);
+    // In the order they came: B1:C1 lay outside every block (it would have gone to C5:D5).
+    EXPECT_NE(sheet.find("<mergeCells count=\"8\"><mergeCell ref=\"B1:C1\"/><mergeCell "
+                         "ref=\"A3:B4\"/><mergeCell ref=\"D4:E5\"/><mergeCell ref=\"B7:C8\"/>"
+                         "<mergeCell ref=\"E8:F9\"/><mergeCell ref=\"A14:B15\"/><mergeCell "
+                         "ref=\"A11:B12\"/><mergeCell ref=\"D12:E13\"/></mergeCells>"),
+              std::string::npos) << sheet;
+    for (const char* value : {"копия", "ниже", "над блоком", "Фамилия"})
+        EXPECT_NE(pdf.find(value), std::string::npos) << value << "\n" << pdf;
+}
+
+TEST_F(XlsxTemplateLayout, AWidthBeyondTheListedColumnsFillsTheGapBeforeIt)
+{
+    ChangeTemplate("<cols><col min=\"2\" max=\"5\" width=\"12\" customWidth=\"1\"/></cols>", "");
+    EXPECT_EQ(Command(1, 4, "__COLWIDTH__", "20"), 0);
+    EXPECT_EQ(Command(1, 7, "__COLWIDTH__", "5"), 0);
+    // A column inside a filler gets its own element out of it.
+    EXPECT_EQ(Command(1, 2, "__COLWIDTH__", "12"), 0);
+    EXPECT_EQ(Command(3, 3, "__SET_STR__", "узкая"), 0) << "in the print area";
+    std::string pdf;
+    const std::string sheet = ClosedAndOpened(pdf);
+    EXPECT_NE(sheet.find("<cols><col min=\"1\" max=\"1\" width=\"8\"/><col min=\"2\" max=\"2\" "
+                         "width=\"12.710937500000\" customWidth=\"1\"/><col min=\"3\" max=\"3\" "
+                         "width=\"8\"/><col min=\"4\" max=\"4\" width=\"20.710937500000\" "
+                         "customWidth=\"1\"/><col min=\"5\" max=\"6\" width=\"8\"/><col min=\"7\" "
+                         "max=\"7\" width=\"5.710937500000\" customWidth=\"1\"/></cols>"),
+              std::string::npos) << sheet;
+    EXPECT_LT(sheet.find("<cols>"), sheet.find("<sheetData>"));
+    for (const char* value : {"узкая", "Фамилия"})
+        EXPECT_NE(pdf.find(value), std::string::npos) << value << "\n" << pdf;
+}
+
 }

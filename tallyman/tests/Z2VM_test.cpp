@@ -4,6 +4,7 @@
 
 #include <tallyman/TZCompiler.h>
 #include <tallyman/Z2VM.h>
+#include <tallyman/ZBuiltinTable.h>
 
 #include <testing/TestEnvironment.h>
 
@@ -11,6 +12,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace {
 
@@ -42,6 +44,23 @@ public:
         zcode::WriteDouble(bytes, value);
         m_bytes.insert(m_bytes.end(), bytes, bytes + 8);
         return *this;
+    }
+    // A text literal's cells: the text, then zeros to the end of the last cell.
+    Code& Text(std::string_view text, int cells)
+    {
+        m_bytes.insert(m_bytes.end(), text.begin(), text.end());
+        m_bytes.resize(m_bytes.size() + static_cast<std::size_t>(cells) * 8 - text.size(), 0);
+        return *this;
+    }
+    // The string reference of `cells` cells from the frame's cell `local`.
+    Code& StringOf(int local, int cells)
+    {
+        return Op16(ZOp::PUSHA, local).Op(ZOp::ADDB).Op16(ZOp::PUSHA, cells).Op(ZOp::PUSHVC);
+    }
+    Code& Builtin(const char* name)
+    {
+        Op(ZOp::BCAL);
+        return Byte(zbuiltin::FindRow(zbuiltin::Table1(), zbuiltin::Table1Size(), name));
     }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
@@ -363,6 +382,63 @@ TEST(Z2VM, SequencesRunAsTheirInstructions)
             << fusedValue << " " << plainValue;
         EXPECT_EQ(fusedOutput, host.m_output);
         EXPECT_EQ(fused.stackTop(), plain.stackTop());
+    }
+}
+
+// A damaged image ends alike, counted or with its sequences dispatched at once, and so does
+// one that leaves a report or a file open: each run is a session of its own, so what the
+// run before it left open changes nothing.
+TEST(Z2VM, DamagedImagesEndAlikeBothWays)
+{
+    struct Case
+    {
+        const char* name;
+        ZCompiledCode image;
+        const char* shows;   // a part of what the runs show
+    };
+    const auto corpus = [](const char* name) {
+        const std::string bytes = testsupport::ReadFile(std::string(ZTEST_CORPUS) + "/" + name);
+        return ZCompiledCode(bytes.begin(), bytes.end());
+    };
+    const Case cases[] = {
+        // A preview report opened on a host that takes none (refused, and marked failed for
+        // the session), then a built-in's argument outside the memory.
+        {"report-left-open-for-the-next-run", corpus("report-left-open-for-the-next-run"),
+         "Отчет на просмотр недоступен"},
+        {"a report, then a byte of no instruction",
+         ZTestHost::CodeImage(Code().Op16(ZOp::INCT, 2).Op(ZOp::ALIT).Byte(1).Int16(0)
+                                  .Text("Отчет", 1).Op(ZOp::ALIT).Byte(1).Int16(1).Text("", 1)
+                                  .StringOf(0, 1).StringOf(1, 1).Builtin("ropen")
+                                  .Byte(0xC8).Bytes()),
+         "Отчет на просмотр недоступен"},
+        // A file left open: its handle is the result.
+        {"a file left open",
+         ZTestHost::CodeImage(Code().Op16(ZOp::INCT, 3).Op(ZOp::ALIT).Byte(2).Int16(0)
+                                  .Text("/dev/null", 2).Op(ZOp::ALIT).Byte(1).Int16(2)
+                                  .Text("r", 1).StringOf(0, 2).StringOf(2, 1)
+                                  .Builtin("fopen").Op16(ZOp::JMP, 0).Bytes()),
+         ""},
+        {"stack-below-frame", corpus("stack-below-frame"), "Error"},
+        {"stack-top-far", corpus("stack-top-far"), "Error"},
+        {"call-chain-return-address-out-of-reach",
+         corpus("call-chain-return-address-out-of-reach"), "Error"},
+    };
+    ZTestHost host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Counted, uncounted, and counted again after the uncounted run.
+        const ZTestHost::Outcome counted = host.RunImage(c.image.data(), c.image.size(), true);
+        ASSERT_TRUE(counted.ended);
+        EXPECT_NE(counted.output.find(c.shows), std::string::npos) << counted.output;
+        for (const bool countedAgain : {false, true}) {
+            const ZTestHost::Outcome run =
+                host.RunImage(c.image.data(), c.image.size(), countedAgain);
+            EXPECT_TRUE(run.value == counted.value
+                        || (std::isnan(run.value) && std::isnan(counted.value)))
+                << run.value << " " << counted.value;
+            EXPECT_EQ(run.output, counted.output);
+            EXPECT_EQ(run.top, counted.top);
+        }
     }
 }
 

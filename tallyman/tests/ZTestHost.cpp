@@ -1,6 +1,7 @@
 // The test host of the Z library.
 #include "ZTestHost.h"
 
+#include "Sessions.h"
 #include "TQuery.h"
 
 #include <tallyman/TZCompiler.h>
@@ -198,42 +199,41 @@ ZTestHost::Result ZTestHost::Run(const std::string& source, const std::string& n
     return result;
 }
 
+ZTestHost::Outcome ZTestHost::RunImage(const std::uint8_t* code, std::size_t size, bool counted)
+{
+    // A report, file, console or cursor a run leaves open belongs to its session and changes
+    // what the next run of the session does (an open report is not opened again): each run
+    // starts as a new session does, or the second of two runs would not be the first's twin.
+    z_init0();
+    m_output.clear();
+    m_statements.clear();
+    m_globalMemory.clear();
+    m_userGlobalMemory.clear();
+    for (double& number : m_parameterNumbers)
+        number = 0;
+    for (GlobArray& array : m_globArrays)
+        array = GlobArray{};
+    m_sqlCode = 0;
+    m_sqlErrorText.clear();
+    m_returnText.clear();
+    Z2VM machine(this);
+    machine.setCellLimit(FuzzCellLimit);
+    if (counted)
+        machine.setInstructionBudget(FuzzInstructionBudget);
+    machine.reload("fuzz", code, static_cast<std::int32_t>(size));
+    Outcome outcome{machine.run(), {}, machine.stackTop(), true};
+    outcome.output = m_output;
+    outcome.ended = !counted || machine.instructionsLeft() > 0;
+    return outcome;
+}
+
 bool ZTestHost::RunBothWays(const std::uint8_t* code, std::size_t size)
 {
-    struct Outcome
-    {
-        double value;
-        std::string output;
-        std::int32_t top;
-        bool ended;
-    };
-    const auto run = [&](bool budget) {
-        m_output.clear();
-        m_statements.clear();
-        m_globalMemory.clear();
-        m_userGlobalMemory.clear();
-        for (double& number : m_parameterNumbers)
-            number = 0;
-        for (GlobArray& array : m_globArrays)
-            array = GlobArray{};
-        m_sqlCode = 0;
-        m_sqlErrorText.clear();
-        m_returnText.clear();
-        Z2VM machine(this);
-        machine.setCellLimit(FuzzCellLimit);
-        if (budget)
-            machine.setInstructionBudget(FuzzInstructionBudget);
-        machine.reload("fuzz", code, static_cast<std::int32_t>(size));
-        Outcome outcome{machine.run(), {}, machine.stackTop(), true};
-        outcome.output = m_output;
-        outcome.ended = !budget || machine.instructionsLeft() > 0;
-        return outcome;
-    };
-    const Outcome checked = run(true);
-    if (!checked.ended)
+    const Outcome counted = RunImage(code, size, true);
+    if (!counted.ended)
         return true;
-    const Outcome unchecked = run(false);
-    const bool sameValue = checked.value == unchecked.value
-                           || (checked.value != checked.value && unchecked.value != unchecked.value);
-    return sameValue && checked.output == unchecked.output && checked.top == unchecked.top;
+    const Outcome fast = RunImage(code, size, false);
+    const bool sameValue = counted.value == fast.value
+                           || (counted.value != counted.value && fast.value != fast.value);
+    return sameValue && counted.output == fast.output && counted.top == fast.top;
 }

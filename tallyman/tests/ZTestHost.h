@@ -59,9 +59,20 @@ public:
     };
     // Compiles the source as module `name` and runs it.
     Result Run(const std::string& source, const std::string& name = "test");
-    // Runs an image under the fuzzing budget and, when that run ends by itself, again without
-    // one, from the same stores: the unchecked run dispatches instruction sequences at once,
-    // and both must end alike. False when they do not.
+    // How a run of an image ended.
+    struct Outcome
+    {
+        double value;
+        std::string output;
+        std::int32_t top;
+        bool ended;   // by itself, not by the budget
+    };
+    // Runs an image in a session of its own (what an earlier run left open is closed first,
+    // as a new session closes it): counted, under the fuzzing budget, or without one, when
+    // the machine dispatches instruction sequences at once.
+    Outcome RunImage(const std::uint8_t* code, std::size_t size, bool counted);
+    // Runs an image counted and, when that run ends by itself, again uncounted: both must end
+    // alike. False when they do not.
     bool RunBothWays(const std::uint8_t* code, std::size_t size);
 
     std::string m_output;

@@ -48,6 +48,8 @@ struct XlsxWorkbook
     int state = -2;
     int current = -1;
     bool modified = false;
+    // The region copy from columns other than the first has told the user once.
+    bool regionColumnsTold = false;
     std::string packageFolder;
     std::string outputFile;
     TStrBuf styles;
@@ -178,6 +180,56 @@ void ChangeMerges(XlsxSheet& sheet, Change change)
     sheet.merges.set(merges);
 }
 
+// The count attribute of the merge list: the number of its ranges.
+void CountMerges(std::string& merges)
+{
+    int count = 0;
+    for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
+         at = merges.find("<mergeCell ", at + 1))
+        ++count;
+    SetAttribute(merges, 0, "count", std::to_string(count));
+}
+
+// The merged ranges as `row` goes: the ranges below it move up, a range over it loses
+// that row, and a range that lay on it alone, or is left one cell, goes (kept, it would
+// hide the values of the row that moves up).
+void DropRowFromMerges(XlsxSheet& sheet, int row)
+{
+    std::string merges = sheet.merges.str();
+    bool dropped = false;
+    for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;) {
+        const std::size_t gt = merges.find('>', at);
+        if (gt == std::string::npos)
+            break;
+        int r1, c1, r2, c2;
+        if (!ReadRange(Attribute(std::string_view(merges).substr(at, gt - at), "ref"), r1, c1,
+                       r2, c2)) {
+            at = merges.find("<mergeCell ", gt);
+            continue;
+        }
+        if (r1 > row)
+            --r1;
+        if (r2 >= row)
+            --r2;
+        if (r2 < r1 || (r1 == r2 && c1 == c2)) {
+            std::size_t end = gt + 1;
+            if (merges[gt - 1] != '/') {
+                const std::size_t close = merges.find("</mergeCell>", gt);
+                end = close == std::string::npos ? end : close + 12;
+            }
+            merges.erase(at, end - at);
+            dropped = true;
+            at = merges.find("<mergeCell ", at);
+            continue;
+        }
+        SetAttribute(merges, at, "ref", cellRef(r1, c1) + ":" + cellRef(r2, c2));
+        at = merges.find("<mergeCell ", at + 1);
+    }
+    if (dropped)
+        CountMerges(merges);
+    sheet.merges.set(merges);
+}
+
 // Merged ranges at or below `row` move by `delta` rows.
 void ShiftMerges(XlsxSheet& sheet, int row, int delta)
 {
@@ -259,7 +311,7 @@ void DeleteRecord(XlsxSheet& sheet)
         sheet.currentRow = std::max(sheet.RowCount() - 1, 1);
     for (int r = p; r <= sheet.RowCount(); ++r)
         RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
-    ShiftMerges(sheet, p + 1, -1);
+    DropRowFromMerges(sheet, p);
 }
 
 void SelectCells(XlsxSheet& sheet, int row, int column)
@@ -326,9 +378,10 @@ std::string WithRange(std::string element, int min, int max)
 }
 
 // Gives the column its own col element, split out of one that covers it, or a new one in
-// column order; the element's index.
-std::size_t OwnColumn(std::vector<ColumnSpan>& spans, int column)
+// column order (then `made` is set); the element's index.
+std::size_t OwnColumn(std::vector<ColumnSpan>& spans, int column, bool& made)
 {
+    made = false;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         ColumnSpan& span = spans[i];
         if (span.min <= column && column <= span.max) {
@@ -349,10 +402,13 @@ std::size_t OwnColumn(std::vector<ColumnSpan>& spans, int column)
         ++at;
     spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(at),
                  {column, column, text::Format("<col min=\"%d\" max=\"%d\"/>", column, column)});
+    made = true;
     return at;
 }
 
-// 0, or the negative code of a cols element that cannot be read, which stays as it is.
+// 0, or the negative code of a cols element that cannot be read, which stays as it is. A
+// width (`custom`) given to a column no element covered gives the columns between the
+// element before it and the column a width of 8.
 int SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
                        std::string_view value, bool custom)
 {
@@ -361,7 +417,15 @@ int SetColumnAttribute(XlsxSheet& sheet, int column, std::string_view name,
     const int read = ReadColumns(sheet, spans, first, last);
     if (read < 0)
         return read;
-    const std::size_t own = OwnColumn(spans, column);
+    bool made = false;
+    std::size_t own = OwnColumn(spans, column, made);
+    const int gap = own > 0 ? spans[own - 1].max + 1 : 1;
+    if (made && custom && gap < column) {
+        spans.insert(spans.begin() + static_cast<std::ptrdiff_t>(own),
+                     {gap, column - 1,
+                      text::Format("<col min=\"%d\" max=\"%d\" width=\"8\"/>", gap, column - 1)});
+        ++own;
+    }
     SetAttribute(spans[own].element, 0, name, value);
     if (custom)
         SetAttribute(spans[own].element, 0, "customWidth", "1");
@@ -590,11 +654,7 @@ void MergeCells(XlsxSheet& sheet, int r1, int c1, int r2, int c2)
     const std::string element = "<mergeCell ref=\"" + first + ":" + last + "\"/>";
     merges.insert(merges.find("</mergeCells>"), element);
     rptTrace("mergeCells:  add.merge.s: %-.60s\n", merges.c_str());
-    int count = 0;
-    for (std::size_t at = merges.find("<mergeCell "); at != std::string::npos;
-         at = merges.find("<mergeCell ", at + 1))
-        ++count;
-    SetAttribute(merges, 0, "count", std::to_string(count));
+    CountMerges(merges);
     sheet.merges.set(merges);
     g_book.modified = true;
     if (firstEmpty)
@@ -1070,13 +1130,25 @@ void AddPageBreak(XlsxSheet& sheet, int row)
             return;
         tail.insert(at, "<rowBreaks count=\"1\" manualBreakCount=\"1\">" + brk + "</rowBreaks>");
     } else {
-        const std::size_t gt = tail.find('>', breaks);
+        std::size_t gt = tail.find('>', breaks);
+        if (gt == std::string::npos)
+            return;
+        // An empty list written as one tag is opened, so that the break has its place.
+        if (tail[gt - 1] == '/') {
+            tail.replace(gt - 1, 2, "></rowBreaks>");
+            gt = tail.find('>', breaks);
+        }
+        const std::size_t close = tail.find("</rowBreaks>", gt);
+        if (close == std::string::npos)
+            return;
+        tail.insert(close, brk);
         for (const char* name : {"count", "manualBreakCount"}) {
+            // A count that gains a digit moves the tag's end.
+            gt = tail.find('>', breaks);
             const std::string value = Attribute(std::string_view(tail).substr(breaks, gt - breaks), name);
             if (!value.empty())
                 SetAttribute(tail, breaks, name, std::to_string(std::atoi(value.c_str()) + 1));
         }
-        tail.insert(tail.find("</rowBreaks>"), brk);
     }
     sheet.tail.set(tail);
     g_book.modified = true;
@@ -1208,35 +1280,44 @@ bool SaveSheet(XlsxSheet& sheet)
 int FindSheet(const std::string& nameCp1251);
 
 // Whole rows of another sheet (its part as last saved) into the current sheet from the
-// target row on, with the merged ranges among them.
+// target row on, with the merged ranges among them. From columns other than the first
+// only the merged ranges are copied (the user is told once).
 void CopyRegion(XlsxSheet& sheet, int row, int column, int firstRow, int firstColumn,
                 int lastRow, int lastColumn, const std::string& sourceName)
 {
     rptTrace("copyRegion(%d, %d,  %d,%d, %d,%d, '%s', %d);\n", row, column, firstRow,
              firstColumn, lastRow, lastColumn, sourceName.c_str(), g_book.current);
     const int index = FindSheet(sourceName);
-    if (index < 0 || firstRow < 1 || lastRow < firstRow)
+    if (index < 0 || row < 1 || firstRow < 1 || lastRow < firstRow)
         return;
-    if (column != 1 || firstColumn != 1) {
-        zInfo(false, 0, "copyRegion(%d, %d,  %d,%d, %d,%d, '%s') пока не реализовано\n", row,
-              column, firstRow, firstColumn, lastRow, lastColumn, sourceName.c_str());
-        return;
-    }
     XlsxSheet source;
     source.part = g_book.sheets[static_cast<std::size_t>(index)].part;
     OpenSheet(source);
     if (!source.loaded)
         return;
     ExtendRows(sheet, row + lastRow - firstRow);
-    for (int r = firstRow; r <= lastRow; ++r)
-        sheet.rows[static_cast<std::size_t>(row + r - firstRow)]
-            = r <= source.RowCount() ? source.rows[static_cast<std::size_t>(r)]
-                                     : std::string("<row></row>");
+    if (column == 1 && firstColumn == 1) {
+        for (int r = firstRow; r <= lastRow; ++r)
+            sheet.rows[static_cast<std::size_t>(row + r - firstRow)]
+                = r <= source.RowCount() ? source.rows[static_cast<std::size_t>(r)]
+                                         : std::string("<row></row>");
+    } else if (!g_book.regionColumnsTold) {
+        g_book.regionColumnsTold = true;
+        zInfo(false, 0, "copyRegion(%d, %d,  %d,%d, %d,%d, '%s') пока не реализовано\n", row,
+              column, firstRow, firstColumn, lastRow, lastColumn, sourceName.c_str());
+    }
     for (int r = 1; r <= sheet.RowCount(); ++r)
         RenumberRow(sheet.rows[static_cast<std::size_t>(r)], r);
+    const auto inBlock = [&](int r, int c) {
+        return r >= firstRow && r <= lastRow && c >= firstColumn && c <= lastColumn;
+    };
+    // A range that reaches out of the block keeps its place against the target, short of
+    // the sheet's first row and column.
+    const auto targetRow = [&](int r) { return std::max(row + r - firstRow, 1); };
+    const auto targetColumn = [&](int c) { return std::max(column + c - firstColumn, 1); };
     ChangeMerges(source, [&](int& r1, int& c1, int& r2, int& c2) {
-        if (r1 >= firstRow && r1 <= lastRow && c1 >= firstColumn && c1 <= lastColumn)
-            MergeCells(sheet, row + r1 - firstRow, c1, row + r2 - firstRow, c2);
+        if (inBlock(r1, c1) || inBlock(r2, c2))
+            MergeCells(sheet, targetRow(r1), targetColumn(c1), targetRow(r2), targetColumn(c2));
     });
     g_book.modified = true;
 }
@@ -1743,6 +1824,7 @@ void CloseWorkbook()
     g_book.current = -1;
     g_book.state = -2;
     g_book.modified = false;
+    g_book.regionColumnsTold = false;
     Trace().commandLog.clear();
     Trace().level = 0;
 }

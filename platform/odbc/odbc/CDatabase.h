@@ -128,7 +128,9 @@ public:
                                                SQLHSTMT statement = SQL_NULL_HSTMT);
 
     // The text to send for a statement: T-SQL rewritten when the server is PostgreSQL.
-    // `rewrite` receives the result (text and the select list's spellings) and keeps it.
+    // `rewrite` receives the result (text and the select list's spellings) and keeps it;
+    // its error, for a text that cannot be sent (a NUL byte in any text to PostgreSQL),
+    // is the caller's to raise.
     std::string_view StatementText(std::string_view text, odbc::TextDialect dialect,
                                    tsql::RewriteResult& rewrite);
 

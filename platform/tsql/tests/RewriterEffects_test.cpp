@@ -6,13 +6,19 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/CRecordset.h>
+#include <odbc/Statement.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/TestDatabase.h>
 #include <text/Cp1251.h>
+#include <tsql/Rewriter.h>
+#include <tsql/Tokenizer.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -141,6 +147,45 @@ TEST_F(RewriterEffects, StringsEndWhereTsqlEndsThem)
                      "'; DELETE FROM dbo.notes; --', 2)");
     EXPECT_EQ(Rows(other, "SELECT note, kind FROM dbo.notes ORDER BY kind", Native),
               "a\\|1; ; DELETE FROM dbo.notes; --|2");
+}
+
+// A line comment ends at a carriage return on the server as in the rewriter: the statement
+// after it runs. A NUL byte, up to which the server would read the text, sends nothing.
+TEST_F(RewriterEffects, StatementsEndWhereTheServerEndsThem)
+{
+    for (const char* text : {"INSERT dbo.notes VALUES ('a', 1) -- one\rINSERT dbo.notes "
+                             "VALUES ('b', 2)",
+                             "INSERT dbo.notes VALUES ('a', 1) --\r; INSERT dbo.notes "
+                             "VALUES ('b', 2)"}) {
+        SCOPED_TRACE(text);
+        tsql::Rewriter rewriter;
+        tsql::RewriteResult rewritten;
+        rewriter.Rewrite(text, rewritten);
+        std::vector<tsql::Token> tokens;
+        tsql::Tokenize(rewritten.text, tokens);
+        EXPECT_EQ(std::count_if(tokens.begin(), tokens.end(), [&](const tsql::Token& token) {
+                      return tsql::TokenText(rewritten.text, token) == ";";
+                  }), 1) << rewritten.text;
+        db.ExecuteSQL(text);
+        EXPECT_EQ(Rows(other, "SELECT note, kind FROM dbo.notes ORDER BY kind", Native),
+                  "a|1; b|2");
+        db.ExecuteSQL("DELETE FROM dbo.notes", Native);
+    }
+    using namespace std::string_view_literals;
+    for (const odbc::TextDialect dialect : {odbc::TextDialect::TSql, Native}) {
+        for (const std::string_view text :
+             {"INSERT INTO dbo.notes VALUES ('c', 3)\0; DELETE FROM dbo.keyed"sv,
+              "INSERT INTO dbo.notes VALUES ('c\0', 3)"sv}) {
+            odbc::Statement statement(db);
+            try {
+                statement.ExecuteDirect(text, dialect);
+                ADD_FAILURE() << "the text ran";
+            } catch (const CDBException& e) {
+                EXPECT_EQ(e.m_strError, std::string(tsql::NulByteRefusal) + "\n");
+            }
+        }
+    }
+    EXPECT_EQ(QueryValue(other, "SELECT count(*) FROM dbo.notes", Native), "0");
 }
 
 TEST_F(RewriterEffects, IfBatches)

@@ -181,13 +181,35 @@ TEST(Rewriter, TextsOfSeparatorsAloneHoldNoStatement)
 {
     tsql::Rewriter rewriter;
     for (const std::string_view text : {std::string_view(";"), std::string_view(" ;\x01 "),
-                                        std::string_view(" \0;\x01\0", 5), std::string_view(";;")}) {
+                                        std::string_view(" \t;\x01\x7f", 5), std::string_view(";;")}) {
         tsql::RewriteResult result;
         rewriter.Rewrite(text, result);
         EXPECT_TRUE(result.error.empty()) << result.error;
-        EXPECT_EQ(result.text.find_first_not_of(std::string_view(" ;\x01\0", 4)), std::string::npos)
+        EXPECT_EQ(result.text.find_first_not_of(" \t;\x01\x7f"), std::string::npos)
             << result.text;
     }
+}
+
+// The server reads a statement text only up to a NUL byte: wherever one stands, in code,
+// a string, a comment or a name, the text is refused, not sent in part.
+TEST(Rewriter, TextsWithANulByteAreRefused)
+{
+    using namespace std::string_view_literals;
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult result;
+    for (const std::string_view text :
+         {"\0"sv, " \0;\x01\0"sv, "SELECT 1\0; DELETE FROM t"sv,
+          "SELECT a FROM t WHERE b = 'x\0' AND c = 1"sv, "SELECT 1 -- x\0\nDELETE FROM t"sv,
+          "SELECT [a\0b] FROM t"sv, "I\x93" "DROif--;\r\0\0\x93;;;'"sv,
+          "IF 1 = 1 DELETE t WHERE a = 1\0"sv}) {
+        SCOPED_TRACE(std::string(text));
+        rewriter.Rewrite(text, result);
+        EXPECT_EQ(result.error, tsql::NulByteRefusal);
+        EXPECT_TRUE(result.text.empty()) << result.text;
+    }
+    rewriter.Rewrite("SELECT 1", result);
+    EXPECT_EQ(result.error, "");
+    EXPECT_EQ(result.text, "SELECT 1");
 }
 
 TEST(Rewriter, ReusedResultHoldsOnlyTheLastText)
@@ -456,6 +478,8 @@ TEST(Rewriter, TheServerReadsTheTokensThatTsqlRead)
         {"SELECT [x]N'y' FROM t", "SELECT x AS y FROM t"},
         // A line comment ends at a carriage return on the server: so it does here.
         {"SELECT 1 --\r; DELETE FROM t", "SELECT 1 --\r; DELETE FROM t"},
+        {"INSERT t VALUES (1) -- one\rINSERT t VALUES (2)",
+         "INSERT INTO t VALUES (1); -- one\rINSERT INTO t VALUES (2)"},
         // A bracketed name the text ends inside: T-SQL reads one name to the end.
         {"IF 1 = 1 SET a = [b; DELETE FROM t",
          "error: an unclosed bracketed name ([…) cannot be sent to PostgreSQL: the server "

@@ -118,6 +118,12 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// The refusal of a text holding a NUL byte: the server reads a statement text only up to
+// its first NUL, so what follows would be checked here and never run there, or the reverse.
+inline constexpr std::string_view NulByteRefusal =
+    "a NUL byte cannot be sent to PostgreSQL in a statement text: the server would read the "
+    "text only up to it";
+
 // A name folded to lower case by code page 1251 rules, quoted for PostgreSQL when it is
 // not a plain ASCII name or is one of PostgreSQL's keywords.
 std::string ServerName(std::string_view name);

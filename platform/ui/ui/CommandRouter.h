@@ -94,6 +94,7 @@ public:
 
     // The router asked for what this one does not handle; null ends the chain.
     void SetNext(CommandRouter* next);
+    CommandRouter* Next() const;
 
     // The command's action, made on first use; triggering it routes the command. Its data
     // is the command id.

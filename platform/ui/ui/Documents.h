@@ -28,6 +28,18 @@ public:
 protected:
     ~IDocumentView() = default;
 };
+
+// A view told when it becomes the active view of the active frame and when it stops being
+// it: another view made active in its frame, another frame activated, the frame closing.
+// The focus moving inside the frame, a menu or a dialog opening change nothing.
+class IActivatedView
+{
+public:
+    virtual void OnActivateView(bool activate) = 0;
+
+protected:
+    ~IActivatedView() = default;
+};
 }
 
 namespace archive {
@@ -110,9 +122,10 @@ public:
 
     CDocument* GetActiveDocument() const { return m_document; }
     void SetDocument(CDocument* document) { m_document = document; }
-    // The view shown in the frame (set by the template).
+    // The view shown in the frame (set by the template); null once it is gone.
     QWidget* GetActiveView() const { return m_view; }
-    void SetActiveView(QWidget* view) { m_view = view; }
+    // A view that is a ui::IActivatedView hears of it while the frame is the active one.
+    void SetActiveView(QWidget* view);
     // Builds the frame's own parts around the view; false refuses the frame.
     virtual bool OnCreate() { return true; }
     // Shows and activates the frame (-1: the framework's default way).
@@ -124,9 +137,15 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Tells the active view that it is active (or no longer), once each way.
+    void NotifyActiveView(bool activate);
+
     // A document deleted elsewhere leaves no dangling pointer behind.
     QPointer<CDocument> m_document;
-    QWidget* m_view = nullptr;
+    QPointer<QWidget> m_view;
+    // The active view was told it is active and not told otherwise since.
+    bool m_viewActivated = false;
+    QMetaObject::Connection m_activation;
 };
 
 class CDocTemplate
@@ -191,10 +210,15 @@ void RemoveDocTemplate(CDocTemplate* docTemplate);
 // The program's templates, in the order they were added.
 const std::vector<CDocTemplate*>& DocTemplates();
 CDocument* OpenDocumentFile(const char* path);
-// The recent-file list, most recent first, at most `RecentFileCount` paths.
-inline constexpr int RecentFileCount = 4;
+// The recent-file list, most recent first, at most RecentFileCount() paths: 4 until the
+// program sets its own count (0 to 16; a smaller one drops the oldest paths).
+inline constexpr int MaxRecentFileCount = 16;
+int RecentFileCount();
+void SetRecentFileCount(int count);
 const std::vector<std::string>& RecentFiles();
 void AddToRecentFiles(const std::string& path);
+// A path that could not be opened leaves the list.
+void RemoveFromRecentFiles(const std::string& path);
 // The file-dialog filter of "desc|pattern|…||" texts in Qt's form ("desc (pattern);;…").
 QString QtFilterOf(const std::string& filter);
 

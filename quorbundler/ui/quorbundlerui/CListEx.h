@@ -30,12 +30,15 @@ public:
     int GetSelectedCount() const;
     // Row indexes of the selected rows, in row order.
     std::vector<int> SelectedRows() const;
+    // Keeps every column's text of the first selected row (nothing when none is).
     void SaveSelection();
+    // Selects the first row whose texts equal the kept ones, letter case aside, or row 0.
     void RestoreSelection();
     // Row text of a column (code page 1251).
     std::string RowText(int row, int column) const;
     int AddRowTexts(const std::vector<std::string>& texts, int image = -1);
-    // Sorts by the column, reversing the order on a second click of the same column.
+    // Sorts by the column, reversing the order on a second click of the same column; the
+    // selected row stays selected.
     void SortByColumn(int column);
     // Asks once, naming the count, then deletes the selected rows.
     void DeleteSelected();

@@ -69,6 +69,7 @@ public:
     void SetBusy(bool busy) override { m_bBusy = busy; }
     bool IsOperationActive() const override;
     void BeginOperation(const std::string& caption) override;
+    void StepOperation(const std::string& text) override;
     void EndOperation() override;
     void ClearLog() override;
     void AppendLog(const std::string& line) override { AppendLog(line, 0); }

@@ -58,8 +58,13 @@ TEST(BundlerOnX, AColleagueIsToldOnceAndTheSealedPasswordStays)
     const std::string passwordFile = passwords.path().toStdString() + "/password";
     testsupport::WriteFile(passwordFile, testsupport::TestDatabasePassword() + "\n");
 
-    // The colleague's settings, and with them their key, in a folder of their own.
+    // The colleague's settings, and with them their key, in a folder of their own; the
+    // machine's locale, nothing naming a language: the program speaks Russian by itself.
+    // (This process shows nothing, so it keeps them too.)
     XSession x;
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        ::unsetenv(name);
+    ::setenv("LANG", "C.UTF-8", 1);
     const std::string owner = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
     QTemporaryDir colleague;
     ::setenv("XDG_DATA_HOME", colleague.path().toLocal8Bit().constData(), 1);
@@ -103,6 +108,13 @@ TEST(BundlerOnX, AColleagueIsToldOnceAndTheSealedPasswordStays)
     x.Settled();
     EXPECT_EQ(x.Windows(), QStringList{main});
     EXPECT_EQ(StoredPassword(project), sealed);
+
+    // The first tool button's tip, from the Russian table.
+    x.X({QStringLiteral("mousemove"), QStringLiteral("--window"), main, QStringLiteral("32"),
+         QStringLiteral("50")});
+    const QString tip = x.NewWindow({main}, 30s);
+    EXPECT_FALSE(tip.isEmpty()) << "no tip over the tool button";
+    x.Grab("bundler-x-tip.png");
 
     TPackMasterLogin item;
     item.SetFileName(project);

@@ -242,6 +242,65 @@ TEST(Variables, OnlyValidNamesBecomeRows)
     EXPECT_EQ(rows[1].m_strValue, "6");
 }
 
+// The selected rows as "name|version|developer", in row order.
+std::vector<std::string> SelectedApps(const CListEx& list)
+{
+    std::vector<std::string> rows;
+    for (const int row : list.SelectedRows())
+        rows.push_back(list.RowText(row, 0) + "|" + list.RowText(row, 1) + "|"
+                       + list.RowText(row, 2));
+    return rows;
+}
+
+TEST(CheckApps, TheFirstSelectedRowComesBackWholeAfterASortOrARefill)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<int> selected;           // rows of the bound list, in that order
+        std::vector<int> sortColumns;        // header clicks
+        std::vector<std::string> expected;   // selected afterwards
+    };
+    const Case cases[] = {
+        {"two versions of one application", {1}, {0}, {"Касса|2.1|B"}},
+        {"sorted twice by version, descending", {0}, {1, 1}, {"Касса|1.0|A"}},
+        {"only the first of several selected rows", {3, 1}, {0}, {"Касса|2.1|B"}},
+        {"rows that differ only in letter case: the first equal one",
+         {4}, {2}, {"Склад|1|dev"}},
+        {"nothing selected: row 0", {}, {0}, {"Бухгалтерия|3|C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<TCheckApp> apps{{"Касса", "1.0", "A"}, {"Касса", "2.1", "B"},
+                                    {"Склад", "1", "dev"}, {"Бухгалтерия", "3", "C"},
+                                    {"СКЛАД", "1", "DEV"}};
+        CListCheckApps list(nullptr, &apps);
+        list.Init();
+        list.UpdateRows(false);
+        list.clearSelection();
+        for (const int row : c.selected)
+            list.topLevelItem(row)->setSelected(true);
+        for (const int column : c.sortColumns)
+            list.SortByColumn(column);
+        EXPECT_EQ(SelectedApps(list), c.expected);
+        // Saved into the item and filled again: the same row once more.
+        list.UpdateRows(true);
+        list.UpdateRows(false);
+        EXPECT_EQ(SelectedApps(list), c.expected);
+    }
+    // A refill where the saved row is gone selects row 0.
+    std::vector<TCheckApp> apps{{"Касса", "1.0", "A"}, {"Склад", "1", "dev"}};
+    CListCheckApps list(nullptr, &apps);
+    list.Init();
+    list.UpdateRows(false);
+    list.clearSelection();
+    list.topLevelItem(1)->setSelected(true);
+    list.UpdateRows(true);
+    apps[1].m_strVersion = "2";
+    list.UpdateRows(false);
+    EXPECT_EQ(SelectedApps(list), std::vector<std::string>{"Касса|1.0|A"});
+}
+
 TEST(ScenarioFont, RecordAndFontBothWays)
 {
     struct Case { const char* family; int pointSize; bool bold, italic, underline, strike; };

@@ -31,27 +31,40 @@
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTreeWidgetItemIterator>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <set>
+
+#include <locale.h>
 
 namespace fs = std::filesystem;
 
@@ -487,6 +500,9 @@ TEST_F(BundlerDatabaseWindow, UserRoadFromNewProjectToCheckedPackage)
             EXPECT_TRUE(window->IsProgressShown());
             window->ContinueModal();
             EXPECT_FALSE(window->Router().Action(32774).isEnabled());
+            // The job's title, its bar and the step it has come to, from the worker.
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(0), "Компиляция проекта");
+            EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), "Запись пакета Install.qxi");
             SavePicture(*window, "main-job");
             window->StartCheck();   // a second command while busy: ignored
             window->OnClose();      // and closing
@@ -613,6 +629,39 @@ TEST_F(BundlerWindow, MenuPromptsAndTheProgressBar)
     EXPECT_EQ(window->ProgressStatusBar()->GetPaneText(2), step);
     EXPECT_EQ(window->ProgressBar()->maximum(), 0) << "a busy bar";
     window->ProgressEnd();
+
+    // The panes from the left edge: a quarter of the width for the title, three tenths
+    // for the bar, the rest for the step text; the widths of the width the job starts at.
+    for (const int asked : {900, 1200, 640}) {
+        SCOPED_TRACE(asked);
+        window->resize(asked, 620);
+        const int width = window->width();   // not below the window's least width
+        window->ProgressStart(&title);
+        window->ProgressStep(&step);
+        CStatusBar& bar = *window->ProgressStatusBar();
+        bar.layout()->activate();
+        bar.Pane(1)->layout()->activate();
+        const QRect titlePane = bar.Pane(0)->geometry();
+        const QRect barPane = bar.Pane(1)->geometry();
+        const QRect stepPane = bar.Pane(2)->geometry();
+        EXPECT_LE(titlePane.left(), 4);
+        EXPECT_EQ(titlePane.width(), width * 25 / 100);
+        EXPECT_EQ(barPane.width(), width * 30 / 100);
+        EXPECT_GT(barPane.left(), titlePane.right());
+        EXPECT_GT(stepPane.left(), barPane.right());
+        EXPECT_GE(stepPane.width(), width * 45 / 100 - 16) << "the step text takes the rest";
+        EXPECT_GE(stepPane.right(), width - 8);
+        const QRect inside = window->ProgressBar()->geometry();
+        EXPECT_EQ(inside, bar.Pane(1)->rect().adjusted(1, 1, -1, -1)) << "the bar fills its pane";
+        window->ProgressEnd();
+    }
+    // The normal bar the same way: the line pane of 80 pixels, then the message pane.
+    CStatusBar& normal = *window->StatusBar();
+    normal.layout()->activate();
+    EXPECT_LE(normal.Pane(0)->geometry().left(), 4);
+    EXPECT_EQ(normal.Pane(0)->width(), 80);
+    EXPECT_GT(normal.Pane(1)->geometry().left(), normal.Pane(0)->geometry().right());
+    EXPECT_GE(normal.Pane(1)->geometry().right(), window->width() - 8);
     EXPECT_FALSE(window->IsProgressShown());
     EXPECT_TRUE(window->StatusBar()->isVisible());
     window->ProgressStep(&step);
@@ -852,6 +901,107 @@ TEST_F(BundlerDatabaseWindow, TheProgramLogsInShowsItsWindowAndEnds)
     CQuorBundlerApp app;
     EXPECT_EQ(app.InitInstance(1, argv), 0);
     EXPECT_EQ(GetPrivateProfileStringPP("InstallManager", "DSN", ""), "QuorTest");
+}
+
+namespace {
+
+// The machine's locale as a user's session has it (C.UTF-8, nothing else set) for a start-up
+// that chooses the language itself; the test process's own settings back afterwards.
+class MachineLocale
+{
+public:
+    MachineLocale()
+    {
+        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"}) {
+            const char* value = std::getenv(name);
+            m_saved.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+            ::unsetenv(name);
+        }
+        ::setenv("LANG", "C.UTF-8", 1);
+        ui::ResetUiLanguage();
+    }
+    ~MachineLocale()
+    {
+        for (const auto& [name, value] : m_saved)
+            value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
+        ::uselocale(LC_GLOBAL_LOCALE);
+        std::setlocale(LC_ALL, "C");
+        ui::ResetUiLanguage();
+        ui::SetUiLanguage(ui::Language::Russian);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> m_saved;
+};
+
+// The lines of the program's string table that only its English table has.
+std::set<QString> EnglishOnlyTexts()
+{
+    const auto table = [](const char* name) {
+        QFile file(QStringLiteral(":/quorbundlerui/strings/") + QLatin1String(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return QJsonDocument::fromJson(file.readAll()).object();
+    };
+    const QJsonObject english = table("en.json");
+    const QJsonObject russian = table("ru.json");
+    std::set<QString> texts;
+    for (auto entry = english.begin(); entry != english.end(); ++entry)
+        if (entry.value() != russian.value(entry.key()))
+            for (const QString& line : entry.value().toString().split(QLatin1Char('\n')))
+                texts.insert(line);
+    return texts;
+}
+
+// Every text the window shows or tips: its title, labels, buttons, actions with their tips,
+// tree rows, status panes.
+std::vector<QString> ShownTexts(QWidget& window)
+{
+    std::vector<QString> texts{window.windowTitle()};
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        texts.push_back(label->text());
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>())
+        texts.push_back(button->text());
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        texts.push_back(widget->toolTip());
+        for (const QAction* action : widget->actions())
+            texts.insert(texts.end(), {action->text(), action->toolTip(), action->statusTip()});
+    }
+    for (const QTreeWidget* tree : window.findChildren<QTreeWidget*>())
+        for (QTreeWidgetItemIterator item(const_cast<QTreeWidget*>(tree)); *item; ++item)
+            texts.push_back((*item)->text(0));
+    return texts;
+}
+
+}
+
+TEST_F(BundlerDatabaseWindow, TheProgramSpeaksRussianUnderTheMachinesLocale)
+{
+    testdata::WriteTestDataSources();
+    const std::set<QString> english = EnglishOnlyTexts();
+    ASSERT_TRUE(english.count(QStringLiteral("Ready")));
+    MachineLocale machine;
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<CLoginDlg>([](CLoginDlg& dialog) {
+        dialog.m_editUser->setText(ui::ToQString(testsupport::TestDatabaseLogin()));
+        dialog.m_editPassword->setText(ui::ToQString(testsupport::TestDatabasePassword()));
+        dialog.SendCommand(IDOK);
+    });
+    driver.HandleDialog<CQuorBundlerDlg>([&](CQuorBundlerDlg& window) {
+        window.ContinueModal();
+        for (const QString& text : ShownTexts(window))
+            EXPECT_EQ(english.count(text), 0u) << ui::FromQString(text);
+        // The prompts of the commands, as a menu's highlighted item shows them.
+        window.ShowIdlePrompt();
+        EXPECT_EQ(window.MessageText(), "Готово");
+        window.SetMessageString(32772);
+        EXPECT_EQ(window.MessageText(), "Создать новый проект");
+        EXPECT_EQ(bundlerui::TipOf(32790), "Сборка пакета");
+        window.OnClose();
+    });
+    driver.AnswerMessageBox(IDYES);
+    const char* argv[] = {"QuorBundler"};
+    CQuorBundlerApp app;
+    EXPECT_EQ(app.InitInstance(1, argv), 0);
 }
 
 TEST_F(BundlerDatabaseWindow, TablesUnloadedFromTheMenuIntoAGroup)

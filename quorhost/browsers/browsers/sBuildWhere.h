@@ -115,6 +115,9 @@ private:
     // The value's SQL text; false when it is refused (the user was told).
     bool GetValueText(std::string& shown, std::string& sql);
     std::string QuoteValue(const std::string& value) const;
+    // The ESCAPE clause of a pattern condition from edit 1123 (empty without one); false,
+    // the user told, for an apostrophe.
+    bool EscapeClause(std::string& clause) const;
     // The operand wrapped in the function of the box; false for a function that is not
     // one of the table's.
     bool ApplyFunction(int boxId, std::string& operand, bool quote, bool& refused) const;

@@ -8,7 +8,10 @@
 #include <browsers/sBuildWhere.h>
 #include <forms/sInputLine.h>
 #include <interpreter/sFieldsManager.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
+#include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <ui/DialogTemplate.h>
 #include <ui/QtText.h>
@@ -241,7 +244,7 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
         std::function<void(sBuildWhere&)> steps;
         const char* message;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"a statement in a number field",
          [](sBuildWhere& dialog) {
              dialog.SelectField(Code);
@@ -275,6 +278,16 @@ TEST_F(BuildWhere, ValuesThatAreNoLiteralOfTheirFieldAreRefusedAndAddNoLine)
          },
          "pg_sleep"},
     };
+    // What the C library reads as a number is none for the amount's condition.
+    for (const char* typed : {"nan", "inf", "0x1A", "1e400"})
+        cases.push_back({typed,
+                         [typed](sBuildWhere& dialog) {
+                             dialog.SelectField(Amount);
+                             dialog.SelectOperation(0);
+                             Type(dialog, typed);
+                             dialog.OnAddCondition();
+                         },
+                         typed});
     // The builder's connection, as the server sees it: the last statement it was sent and
     // when. A first builder loads its word lists.
     const std::string pid = [&] {
@@ -412,4 +425,211 @@ TEST_F(BuildWhere, TheBuilderWithLinesAndAnOperationChosen)
         dialog.SelectLine(0);
         Grab(dialog, "filter-builder.png");
     });
+}
+
+
+namespace {
+
+// PostgreSQL's literal of a text as psql reads it (standard_conforming_strings on).
+std::string Literal(std::string_view text)
+{
+    std::string literal = "'";
+    for (const char c : text) {
+        literal += c;
+        if (c == '\'')
+            literal += '\'';
+    }
+    return literal + "'";
+}
+
+// A text as a PostgreSQL LIKE pattern of the same meaning as in T-SQL, where a backslash
+// is no escape: the backslashes doubled.
+std::string AsPattern(std::string_view text)
+{
+    std::string pattern;
+    for (const char c : text) {
+        if (c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern;
+}
+
+// The statements of a session as the server holds them, its newest cursor's and its last
+// one, each with the texts of its literals and its digits left out: what a typed value can
+// change there only by leaving its literal.
+std::string Skeleton(sSqlManager& connection, const std::string& pid)
+{
+    std::string text = ShellApp::OutsideValue("SELECT query FROM pg_stat_activity WHERE pid = "
+                                              + pid);
+    text += " ; " + testsupport::QueryValue(
+                        connection, "SELECT statement FROM pg_cursors ORDER BY creation_time DESC "
+                                    "LIMIT 1", odbc::TextDialect::Native);
+    std::string skeleton;
+    bool inside = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'') {
+            if (inside && i + 1 < text.size() && text[i + 1] == '\'') {
+                ++i;
+                continue;
+            }
+            inside = !inside;
+            skeleton += c;
+        } else if (!inside && !std::isdigit(static_cast<unsigned char>(c))) {
+            skeleton += c;
+        }
+    }
+    return skeleton;
+}
+
+}
+
+TEST_F(BuildWhere, HostileValuesAndEscapeCharactersGiveTheRowsOfTheirLiteralsInBothModes)
+{
+    // Rows named by the hostile texts, so that each literal comparison finds one.
+    ShellApp::Outside("INSERT INTO dbo.bw_rows (id, name) VALUES (10, ''''), (11, '\\'), "
+                      "(12, '%'), (13, '_'), (14, ') OR 1=1 --'), "
+                      "(15, '''; DELETE FROM dbo.bw_rows; --'), (16, 'E''\\x41'''), "
+                      "(17, 'U&''\\0041'''), (18, '$$ OR 1=1 $$'), (19, 'zzz')");
+    // A script's variable of the name typed: a typed word is never read as one.
+    app.GetFirstConnect()->putAlias("zzz", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+    const char* const values[] = {"'", "\\", "%", "_", ") OR 1=1 --",
+                                  "'; DELETE FROM dbo.bw_rows; --", "E'\\x41'", "U&'\\0041'",
+                                  "$$ OR 1=1 $$", "zzz"};
+    struct Case
+    {
+        std::string what;
+        bool sqlStandard;
+        int operation;
+        std::string value;
+        std::string escape;
+        std::string where;   // for psql; empty: refused with the message, nothing sent
+    };
+    std::vector<Case> cases;
+    for (const char* value : values) {
+        const std::string v = value;
+        cases.push_back({"words, equal: " + v, false, 7, v, "", "name = " + Literal(v)});
+        cases.push_back({"words, contains: " + v, false, 0, v, "",
+                         "name ILIKE " + Literal("%" + AsPattern(v) + "%")});
+        cases.push_back({"SQL, equal: " + v, true, 7, v, "", "name = " + Literal(v)});
+        cases.push_back(
+            {"SQL, pattern: " + v, true, 3, v, "", "name ILIKE " + Literal(AsPattern(v))});
+        // Only the first character of the edit is the ESCAPE character: with it before a
+        // "%" the pattern is the one character "%".
+        const std::string e(1, v[0]);
+        cases.push_back({"SQL, ESCAPE " + e, true, 3, e + "%", e,
+                         e == "'" ? std::string()
+                                  : "name ILIKE " + Literal(e + "%") + " ESCAPE " + Literal(e)});
+    }
+    // Kept in the hidden edit in word mode, the character still makes the clause.
+    cases.push_back({"words, ESCAPE \\ kept hidden", false, 0, "\\%", "\\",
+                     "name ILIKE '%\\%%' ESCAPE '\\'"});
+    cases.push_back({"words, ESCAPE ' kept hidden", false, 0, "zzz", "'", ""});
+    const std::string pid = testsupport::QueryValue(*app.GetFirstConnect(),
+                                                    "SELECT pg_backend_pid()");
+    // The literals are read with backslashes as characters, as the connection sets it.
+    EXPECT_EQ(testsupport::QueryValue(*app.GetFirstConnect(), "SHOW standard_conforming_strings",
+                                      odbc::TextDialect::Native),
+              "on");
+    // Applies one condition; the session's statements afterwards.
+    const auto apply = [&](const Case& c, const std::string& value, const std::string& escape,
+                           std::size_t& lines) {
+        table.m_valuesFilter.clear();
+        EXPECT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+        Run(
+            [&](sBuildWhere& dialog) {
+                dialog.OnSqlStandard();
+                dynamic_cast<QLineEdit*>(ui::DialogItem(dialog, sBuildWhere::IdEscape))
+                    ->setText(ui::ToQString(escape));
+                if (!c.sqlStandard)
+                    dialog.OnSqlStandard();
+                Add(dialog, {Name, c.operation, {value}});
+                lines = dialog.SqlLines().size();
+                if (lines)
+                    dialog.OnApply();
+            },
+            c.where.empty() ? 1 : 0);
+        return Skeleton(*app.GetFirstConnect(), pid);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t lines = 0;
+        const std::string sent = apply(c, c.value, c.escape, lines);
+        if (c.where.empty()) {
+            EXPECT_EQ(lines, 0u);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, "Апостроф не может быть символом ESCAPE");
+            continue;
+        }
+        ASSERT_EQ(lines, 1u);
+        EXPECT_TRUE(boxes.empty());
+        const std::string expected = Expected(c.where);
+        EXPECT_EQ(Ids(), expected);
+        EXPECT_NE(expected, "") << "the literal comparison finds its row";
+        // A harmless value of the same form leaves the same statements outside literals.
+        const std::string benign = apply(c, c.escape.empty() ? "abc" : "!%",
+                                         c.escape.empty() ? "" : "!", lines);
+        EXPECT_EQ(sent, benign);
+    }
+    // An apostrophe left in the hidden edit refuses the pattern condition; the next
+    // condition, of another operation, is a literal as any other.
+    table.m_valuesFilter.clear();
+    ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+    std::vector<std::string> lines;
+    const int result = Run(
+        [&](sBuildWhere& dialog) {
+            dialog.OnSqlStandard();
+            dynamic_cast<QLineEdit*>(ui::DialogItem(dialog, sBuildWhere::IdEscape))
+                ->setText(QStringLiteral("'"));
+            dialog.resize(dialog.sizeHint().expandedTo(dialog.size()));
+            Grab(dialog, "filter-builder-escape.png");
+            dialog.OnSqlStandard();
+            Add(dialog, {Name, 0, {"zzz"}});
+            Add(dialog, {Name, 7, {") OR 1=1 --"}});
+            lines = dialog.SqlLines();
+            dialog.OnApply();
+        },
+        1);
+    EXPECT_EQ(result, IDOK);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "\"dbo\".\"bw_rows\".\"name\"\t=\t') OR 1=1 --'");
+    EXPECT_EQ(Ids(), "14");
+    EXPECT_EQ(ShellApp::OutsideValue("SELECT count(*) FROM dbo.bw_rows"), "16");
+}
+
+TEST_F(BuildWhere, TheTypedValuesStayLiteralsAtEveryLaterRunOfTheRecordset)
+{
+    ShellApp::Outside("INSERT INTO dbo.bw_rows (id, name) VALUES (19, 'zzz')");
+    app.GetFirstConnect()->putAlias("zzz", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    ASSERT_EQ(table.ReQuest(table.GetSourceSql().c_str(), false, false), 1);
+    ASSERT_EQ(Run([](sBuildWhere& dialog) {
+                  Add(dialog, {Name, 7, {"zzz"}});
+                  dialog.OnApply();
+              }),
+              IDOK);
+    EXPECT_TRUE(table.IsFiltered());
+    struct Case
+    {
+        const char* what;
+        std::function<bool()> run;
+    };
+    const Case cases[] = {
+        {"the recordset run again", [&] { return table.ReQuest(false, false) == 1; }},
+        {"ordered by a column", [&] { return table.ChangeOrder(0, false, false) == 1; }},
+        {"compiled again", [&] {
+             int changed = 0;
+             return table.ReCompileSafty(changed, false, false) == 1;
+         }},
+        {"opened again after its cursor closed",
+         [&] { return table.ReOpenIfClosed(nullptr, true) != 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(c.run());
+        EXPECT_EQ(Ids(), "19");
+        EXPECT_NE(table.GetCompiledSQL().find("'zzz'"), std::string::npos)
+            << table.GetCompiledSQL();
+    }
 }

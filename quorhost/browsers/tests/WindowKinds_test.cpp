@@ -10,6 +10,7 @@
 #include <browsers/sWindow.h>
 #include <controls/sStaticText.h>
 #include <frame/CChildFrame.h>
+#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/aAlias.h>
 #include <interpreter/sCharToRect.h>
@@ -340,6 +341,37 @@ TEST_F(WindowKinds, ACrossTabShowsItsPivotWithTotalsAndRefusesRecordCommands)
     ASSERT_EQ(grid.GetItemCount(), 3);
     EXPECT_EQ(Cell(grid, 1, 1), "4");
     EXPECT_EQ(Cell(grid, 2, 3), "3000000016");
+}
+
+TEST_F(WindowKinds, ACrossTabsCellsAreNotEditedWhateverItsColumnsSay)
+{
+    Store("SALES",
+          "CROSS 0x6 {SELECT id, name FROM dbo.wk_month ORDER BY id; "
+          "SELECT id, name FROM dbo.wk_person ORDER BY id; "
+          "SELECT person, month, amount FROM dbo.wk_sale ORDER BY person, month}",
+          {{0, 12, "Сотрудник"}, {sColumn::Editable, 10, "Январь"},
+           {sColumn::Editable, 10, "Февраль"}});
+    int edits = 0;
+    const grid::Locator previous = grid::SetLocator([&](const grid::LocatorRequest& request) {
+        edits += request.type == grid::LocatorEdit;
+        return grid::LocatorAnswer{request.type == grid::LocatorEdit, "1",
+                                   grid::LocatorEditTitle, grid::LocatorEdit};
+    });
+    CLaunchpadDoc* document = Browse("SALES");
+    sWindow* view = ViewOf(document);
+    ASSERT_NE(view, nullptr);
+    sShowTable& grid = *view->Grid();
+    ASSERT_TRUE(grid.GetColumnInfo(1)->flags & sColumn::Editable);
+    grid.SetCurrentRow(0);
+    grid.m_CurColumn = 1;
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_E, Qt::ControlModifier);
+    grid.m_State |= sColumn::EditOnTyping;
+    QTest::keyClick(&grid, Qt::Key_7);
+    QCoreApplication::processEvents();
+    grid::SetLocator(previous);
+    EXPECT_EQ(edits, 0);
+    EXPECT_EQ(Cell(grid, 0, 1), "5");
 }
 
 TEST_F(WindowKinds, ACrossTabWhoseDataDoesNotFitSaysSoOnceAndDoesNotOpen)

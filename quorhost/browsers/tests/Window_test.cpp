@@ -15,9 +15,11 @@
 #include <forms/DialogTemplates.h>
 #include <forms/sDialog.h>
 #include <forms/sInputLine.h>
+#include <forms/sLocator.h>
 #include <frame/CChildFrame.h>
 #include <frame/ChildFrameControls.h>
 #include <gatehouse/CPermissions.h>
+#include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
@@ -26,6 +28,7 @@
 #include <quordata/CDatabaseEx.h>
 #include <quorkit/CHotKeyArray.h>
 #include <shell/CLaunchpadApp.h>
+#include <shell/CMainDocOptions.h>
 #include <shell/sDialogDoc.h>
 #include <shell/sDocTemplate.h>
 #include <shell/sWindowDoc.h>
@@ -423,6 +426,163 @@ TEST_F(BrowserWindow, AnEditKeyProcedureDisablesEditingButNotInsertOrDelete)
     view->GetHotKey().AddKey(117, 0, 5001);
     EXPECT_FALSE(view->IsCommandEnabled(sWindow::CmdUpdate));
     EXPECT_TRUE(view->IsCommandEnabled(sWindow::CmdInsert));
+}
+
+// The clients' columns with the name and the amount editable in place.
+std::vector<RIBColForm> EditableColumns()
+{
+    return {{0x1, 6, "Код"}, {sColumn::Editable, 20, "Фамилия"}, {0, 12, "Рождение"},
+            {sColumn::Editable, 10, "Сумма"}, {0, 4, "Вид"}};
+}
+
+// The last statement the session of the connection sent, and when, as the server has it.
+std::string LastStatement(const std::string& pid)
+{
+    return FrameApp::OutsideValue("SELECT query_start || ' ' || query FROM pg_stat_activity "
+                                  "WHERE pid = " + pid);
+}
+
+// Every cell edit the grids ask for is recorded and answered with a new name; a search or
+// a restriction is cancelled.
+struct EditRecorder
+{
+    EditRecorder()
+    {
+        previous = grid::SetLocator([this](const grid::LocatorRequest& request) {
+            if (request.type != grid::LocatorEdit)
+                return grid::LocatorAnswer{};
+            ++edits;
+            return grid::LocatorAnswer{true, "Изменено", grid::LocatorEditTitle,
+                                       grid::LocatorEdit};
+        });
+    }
+    ~EditRecorder() { grid::SetLocator(previous); }
+    int edits = 0;
+    grid::Locator previous;
+};
+
+TEST_F(BrowserWindow, ASwitchedOffCellEditStaysOffWhicheverWayTheEditIsAskedFor)
+{
+    SaveClients(ClientsMask, nullptr, EditableColumns());
+    struct Case
+    {
+        const char* what;
+        std::function<void(sWindow&)> switchOff;
+    };
+    const std::vector<Case> cases = {
+        {"nothing switched off", [](sWindow&) {}},
+        {"command 113 off for the application",
+         [this](sWindow&) { ASSERT_EQ(Run("DISCOM @@113"), 0); }},
+        {"command 113 off for the window",
+         [this](sWindow& view) {
+             ASSERT_EQ(Run(std::string("DISCOM ") + Clients + ", 113"), 0);
+             ASSERT_TRUE(view.IsDisabledCommand("113"));
+         }},
+        {"a window the user may only read", [this](sWindow&) { Refuse(7); }},
+        {"the edit key F2 taken by a script's procedure",
+         [](sWindow& view) { view.GetHotKey().AddKey(113, 0, 5001); }},
+    };
+    // The ways into an edit of the focused name cell; each ends as a user would leave it.
+    struct Way
+    {
+        const char* what;
+        std::function<void(sWindow&, sShowTable&)> ask;
+    };
+    const std::vector<Way> ways = {
+        {"Ctrl+E", [](sWindow&, sShowTable& grid) {
+             QTest::keyClick(&grid, Qt::Key_E, Qt::ControlModifier);
+         }},
+        {"typing with editing on typing switched on",
+         [](sWindow&, sShowTable& grid) {
+             grid.m_State |= sColumn::EditOnTyping;
+             TypeKeys(&grid, QStringLiteral("ж"));
+         }},
+        {"a double click on the cell",
+         [](sWindow&, sShowTable& grid) {
+             const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+             QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+         }},
+        {"the view told to restore options that switch editing on typing on, then typing",
+         [](sWindow& view, sShowTable& grid) {
+             CBrowserOptions options;
+             view.OnViewMessage(UM_BROWSER_OPTIONS, 1, ViewArg::OfQuery(&options));
+             options.list_style |= static_cast<std::int32_t>(sColumn::EditOnTyping);
+             grid.m_State &= ~sColumn::EditOnTyping;
+             view.OnViewMessage(UM_BROWSER_OPTIONS, 2, ViewArg::OfQuery(&options));
+             ASSERT_TRUE(grid.m_State & sColumn::EditOnTyping);
+             TypeKeys(&grid, QStringLiteral("ж"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool allowed = &c == &cases.front();
+        sWindow* view = Open();
+        ASSERT_NE(view, nullptr);
+        sShowTable* grid = view->Grid();
+        c.switchOff(*view);
+        const std::string pid = testsupport::QueryValue(
+            *view->OnGetRecordset()->sqlManager(), "SELECT pg_backend_pid()");
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            FrameApp::Outside("UPDATE dbo.demo_client SET name = 'Петров' WHERE id = 1");
+            grid->SetCurrentRow(0);
+            grid->m_CurColumn = 1;
+            grid->setFocus();
+            EditRecorder recorder;
+            const std::string before = LastStatement(pid);
+            way.ask(*view, *grid);
+            QCoreApplication::processEvents();
+            // A double click begins no edit of its own yet: the grid's ways are the keys.
+            const bool edits = allowed && std::string(way.what) != "a double click on the cell";
+            EXPECT_EQ(recorder.edits, edits ? 1 : 0);
+            EXPECT_EQ(Row("1"), edits ? "Изменено" : "Петров");
+            if (!edits) {
+                EXPECT_EQ(LastStatement(pid), before) << "no statement was sent";
+            }
+        }
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        app.DisabledCommands().clear();
+        FrameApp::Outside("DELETE FROM dbo.xuser_permissions");
+        app.ResourceManager().SetUserPermitionsStatus(1);
+    }
+}
+
+TEST_F(BrowserWindow, ANumberTypedIntoACellThatIsNoPlainNumberIsRefusedAndNothingIsWritten)
+{
+    SaveClients(ClientsMask, nullptr, EditableColumns());
+    forms::LocatorInstall locator;
+    sWindow* view = Open();
+    ASSERT_NE(view, nullptr);
+    sShowTable* grid = view->Grid();
+    const std::string amount = "SELECT amount::text FROM dbo.demo_client WHERE id = 1";
+    for (const char* typed : {"nan", "inf", "0x1A", "1e400"}) {
+        SCOPED_TRACE(typed);
+        grid->SetCurrentRow(0);
+        grid->m_CurColumn = 3;
+        grid->setFocus();
+        testsupport::ModalDriver driver;
+        std::vector<std::string> said;
+        driver.HandleDialog<sLocator>([&](sLocator& shown) {
+            shown.Line()->selectAll();
+            QTest::keyClick(shown.Line(), Qt::Key_Delete);
+            TypeKeys(shown.Line(), ui::ToQString(typed));
+            QTest::keyClick(shown.Line(), Qt::Key_Return);
+            // Refused: the locator stays with the text for the user to mend or leave.
+            EXPECT_TRUE(shown.isVisible());
+            QTest::keyClick(shown.Line(), Qt::Key_Escape);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            said.push_back(box.text);
+        });
+        QTest::keyClick(grid, Qt::Key_E, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(driver.AllHandled());
+        ASSERT_EQ(said.size(), 1u);
+        EXPECT_EQ(said[0].substr(said[0].find('\n') + 1), typed);
+        EXPECT_EQ(FrameApp::OutsideValue(amount), "1234.50");
+        EXPECT_EQ(Cell(*view, 0, 3), "1234.50");
+    }
 }
 
 TEST_F(BrowserWindow, WithCtrlASecondDialogOpensAndIsNotHeld)

@@ -289,3 +289,54 @@ TEST_F(UnitModel, PasteAndCutReformatTheNumber)
 }
 
 }
+TEST_F(UnitModel, OnlyPlainNumbersOfTheirRangeAreRead)
+{
+    // What the C library would read as a number (nan, inf, hexadecimal, an exponent) never
+    // gets into a number field: its letters are refused, only its digits stay.
+    struct Case
+    {
+        const char* text;
+        const char* shown;
+        bool read;
+        double value;
+    };
+    const Case decimals[] = {
+        {"nan", "", false, 0}, {"-Infinity", "-", false, 0}, {"0x1A", "01", true, 1},
+        {"1e400", "1 400", true, 1400}, {"12,5", "12,5", true, 12.5}, {"", "", false, 0},
+    };
+    for (const Case& c : decimals) {
+        SCOPED_TRACE(c.text);
+        Unit decimal(true);
+        Number(decimal, CqrnUnitModel::KindDecimal, 2);
+        decimal.SetMaskedText(c.text, 0, false, false, false);
+        EXPECT_EQ(decimal.ShownText(), c.shown);
+        double value = -1;
+        EXPECT_EQ(decimal.GetDouble(value), c.read);
+        if (c.read) {
+            EXPECT_DOUBLE_EQ(value, c.value);
+        }
+    }
+    // A whole number is read only within an int's range.
+    struct Whole
+    {
+        const char* text;
+        bool read;
+        int value;
+    };
+    const Whole wholes[] = {
+        {"2147483647", true, 2147483647}, {"-2147483648", true, -2147483647 - 1},
+        {"2147483648", false, 0},         {"99999999999999999999", false, 0},
+        {"-", false, 0},
+    };
+    for (const Whole& c : wholes) {
+        SCOPED_TRACE(c.text);
+        Unit whole(true);
+        Number(whole, CqrnUnitModel::KindInteger);
+        whole.SetMaskedText(c.text, 0, false, false, false);
+        int value = -1;
+        EXPECT_EQ(whole.GetInteger(value), c.read);
+        if (c.read) {
+            EXPECT_EQ(value, c.value);
+        }
+    }
+}

@@ -237,6 +237,36 @@ TEST_F(DialogForm, AnUnreadableDateIsRefusedAndNothingIsWritten)
     Discard(*dialog);
 }
 
+TEST_F(DialogForm, ANumberThatIsNoPlainNumberIsRefusedAndNothingIsWritten)
+{
+    // Each of these the C library reads as a number; the server would keep NaN, Infinity
+    // or 26 in the numeric(12,2) amount.
+    for (const char* typed : {"nan", "inf", "-Infinity", "0x1A", "1e400", "nan(x)"}) {
+        SCOPED_TRACE(typed);
+        sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+        ASSERT_NE(dialog, nullptr);
+        sInputLine* amount = Line(*dialog, 3);
+        Type(amount, ui::ToQString(typed));
+        testsupport::ModalDriver driver;
+        std::string said;
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) { said = box.text; });
+        Press(*dialog, sDialog::IdUpdate);
+        EXPECT_TRUE(driver.AllHandled());
+        EXPECT_EQ(said, amount->GetName() + ":\n" + typed);
+        EXPECT_TRUE(amount->GetModify());
+        EXPECT_EQ(Row("1"), "Петров|1980-03-15|1234.50|1");
+        Discard(*dialog);
+        app.CloseAllLaunchpadDoc();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // A plain number with a comma lands.
+    sDialog* dialog = Open(CLaunchpadDoc::ActionEdit);
+    ASSERT_NE(dialog, nullptr);
+    Type(Line(*dialog, 3), QStringLiteral("-1,5e2"));
+    Press(*dialog, sDialog::IdUpdate);
+    EXPECT_EQ(Row("1"), "Петров|1980-03-15|-150.00|1");
+}
+
 TEST_F(DialogForm, AnInsertWritesTheTypedFieldsAndTheIdentityComesBack)
 {
     // No row to start from: a new record.

@@ -106,6 +106,18 @@ TEST(InputLine, TakesTypedTextBackAsTheValue)
         {"a number with a comma", SQL_NUMERIC, "99,95", SetDataStored, "99.95", false},
         {"a whole number", SQL_SMALLINT, "7", SetDataStored, "7", false},
         {"a number that is none", SQL_NUMERIC, "12abc", SetDataInvalid, "", false},
+        {"a plain number with an exponent", SQL_NUMERIC, "-1,5e2", SetDataStored, "-1.5e2", false},
+        // Forms the C library reads as numbers are none here.
+        {"nan", SQL_NUMERIC, "nan", SetDataInvalid, "", false},
+        {"nan with a payload", SQL_NUMERIC, "nan(x)", SetDataInvalid, "", false},
+        {"inf", SQL_NUMERIC, "inf", SetDataInvalid, "", false},
+        {"infinity", SQL_NUMERIC, "-Infinity", SetDataInvalid, "", false},
+        {"a hexadecimal number", SQL_NUMERIC, "0x1A", SetDataInvalid, "", false},
+        {"a number beyond a double", SQL_NUMERIC, "1e400", SetDataInvalid, "", false},
+        {"a hexadecimal whole number", SQL_SMALLINT, "0x1A", SetDataInvalid, "", false},
+        {"a whole number with an exponent", SQL_INTEGER, "1e3", SetDataInvalid, "", false},
+        {"a whole number beyond 64 bits", SQL_INTEGER, "99999999999999999999", SetDataInvalid,
+         "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,6 +137,11 @@ TEST(InputLine, TakesTypedTextBackAsTheValue)
         Exchange back;
         EXPECT_EQ(line.OnSetData(false, back.record), c.answer);
         EXPECT_TRUE(driver.AllHandled());
+        // A refusal names the field and what was typed.
+        if (c.answer == SetDataInvalid) {
+            ASSERT_EQ(driver.MessageBoxes().size(), 1u);
+            EXPECT_EQ(driver.MessageBoxes()[0].text, std::string("Поле:\n") + c.typed);
+        }
         if (c.answer == SetDataStored) {
             EXPECT_EQ(back.value, c.value);
             EXPECT_EQ(back.record.null, c.null);

@@ -5,6 +5,7 @@
 #include "FrameApp.h"
 
 #include <frame/CChildFrame.h>
+#include <interpreter/aAlias.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <shell/CLaunchpadDoc.h>
@@ -138,6 +139,31 @@ TEST_F(ViewOptionsWindows, ABrowsersConditionAndPlacementComeBack)
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetsTable()->m_strFilter, "");
     EXPECT_EQ(FrameOf(document)->geometry(), QRect(20, 20, 450, 250));
+}
+
+TEST_F(ViewOptionsWindows, AFilterOfTypedValuesComesBackAsOneThatIsNeverSubstituted)
+{
+    // A script's variable named as the word typed would make the condition true for every
+    // row, were the kept condition written into the statement before its variables.
+    app.GetFirstConnect()->putAlias("four", "4' OR '1' = '1", nullptr, 0, AliasString, 0);
+    CLaunchpadDoc* document = Open();
+    ASSERT_NE(document, nullptr);
+    sTable* table = document->GetsTable();
+    ASSERT_NE(table, nullptr);
+    table->m_valuesFilter = "( CAST(id AS varchar(10)) = 'four' OR id = 4 )";
+    Close(document);
+    EXPECT_EQ(FrameApp::OutsideValue(
+                  "SELECT count(*) FROM dbo.xoptions WHERE objectname = 'Orders'"),
+              "1");
+
+    document = Open();
+    ASSERT_NE(document, nullptr);
+    table = document->GetsTable();
+    EXPECT_EQ(table->m_strFilter, "");
+    EXPECT_EQ(table->m_valuesFilter, "( CAST(id AS varchar(10)) = 'four' OR id = 4 )");
+    table->FetchAll(true);
+    ASSERT_EQ(table->GetFields()->GetRecordsCount(), 1);
+    EXPECT_EQ(std::string(table->GetFields()->GetRecord(0)->GetFldText(0)), "4");
 }
 
 TEST_F(ViewOptionsWindows, AMaximisedFrameOpensMaximisedWithItsNormalRectangleKept)

@@ -267,8 +267,15 @@ public:
     void DoOneClick(sColumnInfo* info, int row, int mode);
     // The current cell edited in place through the locator (started by typing when
     // m_SearchText holds the typed text): 1 handled or refused, 0 when the column is not
-    // editable.
+    // editable. Every way into a cell edit comes here, and MayEditCells refuses first.
     int BeginEdit();
+    // Whether cells may be edited in place now, asked silently: the browser object's edit
+    // right, command "113" not switched off by a script (for the application or the view
+    // the grid lies in), no cross tab, and the owner's rule.
+    bool MayEditCells() const;
+    // The owner's own rule for editing cells in place (the browser window's: its edit
+    // right and no script procedure on the edit key); unset, the rest decides.
+    std::function<bool()> m_cellEditRule;
     // The repository's picture of that name for a cell whose text is character 4 and the
     // name; loaded once, null when there is none.
     const QPixmap* PictureOf(const std::string& name) const;

@@ -328,22 +328,31 @@ TEST_F(CellWrites, ValuesLandBoundAndAreSeenFromAnotherConnection)
 TEST_F(CellWrites, ANonNumberIsRefusedAndAConditionOfTwoRowsChangesNone)
 {
     testsupport::ModalDriver driver;
-    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
-    const auto requests = host.main.GetRequestCount();
-    EXPECT_EQ(grid->UpdateColumn(0, 2, "1; DELETE FROM dbo.grid_cells"), 0);
-    EXPECT_EQ(host.main.GetRequestCount(), requests) << "nothing was sent";
-    EXPECT_EQ(driver.MessageBoxes().size(), 1u);
+    // What the C library reads as a number (NaN, Infinity, 26) is none for the column.
+    const char* const notNumbers[] = {"1; DELETE FROM dbo.grid_cells", "nan", "1e400", "0x1A"};
+    for (const char* typed : notNumbers) {
+        SCOPED_TRACE(typed);
+        driver.AnswerMessageBox(IDOK);
+        const auto requests = host.main.GetRequestCount();
+        EXPECT_EQ(grid->UpdateColumn(0, 2, typed), 0);
+        EXPECT_EQ(host.main.GetRequestCount(), requests) << "nothing was sent";
+        ASSERT_FALSE(driver.MessageBoxes().empty());
+        EXPECT_NE(driver.MessageBoxes().back().text.find(typed), std::string::npos);
+    }
+    EXPECT_EQ(driver.MessageBoxes().size(), std::size(notNumbers));
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.grid_cells"), "3");
+    EXPECT_EQ(Outside("amount", 1), "1.00");
 
+    driver.AnswerMessageBox(IDOK).AnswerMessageBox(IDOK);
     conditions = "kind = 1";
     EXPECT_EQ(grid->UpdateColumn(0, 1, "both"), 0);
-    EXPECT_EQ(driver.MessageBoxes().size(), 2u);
+    EXPECT_EQ(driver.MessageBoxes().size(), std::size(notNumbers) + 1);
     EXPECT_EQ(Outside("name", 1), "one");
     EXPECT_EQ(Outside("name", 2), "two");
 
     conditions = "id = 99";
     EXPECT_EQ(grid->UpdateColumn(0, 1, "none"), 0);
-    EXPECT_EQ(driver.MessageBoxes().size(), 3u);
+    EXPECT_EQ(driver.MessageBoxes().size(), std::size(notNumbers) + 2);
     EXPECT_EQ(Cell(0, 1), "one");
 }
 

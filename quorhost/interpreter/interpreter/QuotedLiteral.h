@@ -14,4 +14,8 @@ std::string QuotedLiteral(std::string_view value);
 // (inf, nan, hex, an expression) is no number literal: written into a text it is quoted.
 bool IsPlainNumber(std::string_view value);
 
+// Whether a number typed by a user is one to take: a plain number that a double holds.
+// "1e400" is plain but would become infinity, so it is refused as "nan" and "0x1A" are.
+bool IsPlainNumberInRange(std::string_view value);
+
 }

@@ -82,6 +82,11 @@ public:
     // Whether the query is narrowed beyond the text it was opened with: a filter, or a
     // source text that differs from it before its ORDER BY.
     bool IsFiltered() const;
+    // A condition of values the user typed (the filter builder's), its texts literals: it
+    // joins a query's text at every run after the script's values are written in, so that
+    // no word of a typed value is ever taken for a variable or a field. It fills the
+    // "/*{&&}*/" markers of the text when there are any, else it narrows the WHERE.
+    std::string m_valuesFilter;
     // The query's name: its manager's entry takes it, or without a manager the recordset
     // keeps it (a re-run text is then prefixed with it).
     void SetNameSQL(const char* name);
@@ -335,8 +340,11 @@ protected:
 private:
     void SetBit(State bit, bool on) { m_state = on ? m_state | bit : m_state & ~bit; }
     // The text pipeline: row count marker, FORCOUNT, No_Segment, STRUCTURE, filter and
-    // order, substitution, headings, the server's hints. False when nothing is left to run.
+    // order, substitution, headings, the typed values' filter, the server's hints. False
+    // when nothing is left to run.
     bool PrepareSQL(std::string text);
+    // The substituted text of a query with m_valuesFilter in it.
+    std::string WithValuesFilter(const std::string& text) const;
     // Prepares and runs the text on the recordset's statement and binds its columns; the
     // manager's fields are made anew with `rebuildFields` or when the columns differ.
     // 0 when nothing was run; errors raise.

@@ -1,6 +1,6 @@
 // The query editor that picks objects by SQL: the developer's SELECT, typed in a coloured
-// editor, is run as written on the designer's connection, and its rows become the object
-// keys the calling dialog takes over.
+// editor, is run as written on the designer's connection inside a read-only transaction,
+// and its rows become the object keys the calling dialog takes over.
 #pragma once
 #include <quorcore/CSizingDialog.h>
 #include <shell/TObjectSubstEx.h>
@@ -29,8 +29,10 @@ public:
     const TObjectSubstExArray& GetResult() const { return m_result; }
 
     // The rows of `sql` on the connection as object keys: kinds 1 to 5 and 12 only, one
-    // entry per kind, name (case ignored, by code page 1251 rules) and group. A failing
-    // query raises, with the keys gathered before it in `result`.
+    // entry per kind, name (case ignored, by code page 1251 rules) and group. The text runs
+    // in a read-only transaction that is rolled back: a statement that writes is refused by
+    // the server. A failing query raises, with the keys gathered before it in `result`; so
+    // does a connection with a transaction already open.
     static void GatherObjects(CDatabase& database, const std::string& sql, int mode,
                               TObjectSubstExArray& result);
 

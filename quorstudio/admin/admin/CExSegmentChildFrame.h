@@ -85,6 +85,7 @@ public:
     int EditedOpenMode() const override;
     TESObject EditedObject() const override;
     bool SaveModifiedForRun() override;
+    void ShowSection(int code) override { SelectSegment(code); }
 
     CExSegmentDocument& Document() const { return m_document; }
     CSegmentListView* SegmentList() const { return m_segmentList; }

@@ -36,6 +36,8 @@ public:
     // editor in the mode of the message and flags, or brings the one showing it to the
     // front; 1 when an editor shows it.
     virtual int OpenEditor(int message, unsigned flags, const TESObject& key) = 0;
+    // Message 1035 to the active editor window: it shows the section (segment code).
+    virtual void ShowSectionInActiveEditor(int section) = 0;
 
 protected:
     ~IDesignerWindow() = default;

@@ -264,6 +264,92 @@ TEST_F(Applications, QueryDialogGivesItsKeysAndClosesWithOkAfterAFailure)
     EXPECT_EQ(endings, 0);
 }
 
+TEST_F(Applications, AQueryThatWritesIsRefusedAndChangesNothing)
+{
+    RunSql("DELETE FROM dbo.xobjects WHERE objectname LIKE 'Guarded%'");
+    RunSql("INSERT INTO dbo.xobjects (id_objecttype, objectname, crc) VALUES "
+           "(1, 'Guarded one', 11), (2, 'Guarded two', 22)");
+    RunSql("CREATE OR REPLACE FUNCTION dbo.guarded_writer() RETURNS integer LANGUAGE plpgsql AS "
+           "$$ BEGIN DELETE FROM dbo.xobjects; RETURN 1; END $$");
+    // Every row and every table, read on a second connection.
+    const auto state = [] {
+        return Query("SELECT count(*) || ':' || sum(crc) || ':' || string_agg(id_objecttype || "
+                     "objectname, ',' ORDER BY id_objecttype, objectname) || ':' || (SELECT "
+                     "count(*) FROM pg_tables WHERE schemaname = 'dbo') FROM dbo.xobjects");
+    };
+    const std::string before = state();
+    // What the refusal names: the statement the server would not run in a read-only
+    // transaction (its message in the server's language), or the layer's refusal of a
+    // transaction statement; null: any refusal.
+    struct Case
+    {
+        const char* sql;
+        const char* word;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        // Not a query: read as the name of a table, which it is not.
+        {"DELETE FROM dbo.xObjects", nullptr, false},
+        // Queries that write, or a query followed by a statement that does.
+        {"SELECT 1, 'x'; DELETE FROM dbo.xObjects", "DELETE", true},
+        {"SELECT 1, 'x'; UPDATE dbo.xObjects SET CRC = 0", "UPDATE", true},
+        {"SELECT 1, 'x'; DROP TABLE dbo.xObjects CASCADE", "DROP TABLE", true},
+        {"SELECT id_objecttype, objectname INTO dbo.copied FROM dbo.xObjects",
+         "CREATE TABLE AS", true},
+        {"WITH gone AS (DELETE FROM dbo.xobjects RETURNING id_objecttype, objectname) "
+         "SELECT id_objecttype, objectname FROM gone",
+         "SELECT", true},
+        {"SELECT dbo.guarded_writer(), 'x'", "DELETE", true},
+        // Ways out of the read-only transaction.
+        {"SELECT 1, 'x'; COMMIT; DELETE FROM dbo.xObjects", "COMMIT", false},
+        {"SELECT 1, 'x'; SET TRANSACTION READ WRITE; DELETE FROM dbo.xObjects", nullptr, false},
+        {"SELECT 1, 'x'; SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE; "
+         "DELETE FROM dbo.xObjects",
+         "DELETE", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        testsupport::ModalDriver driver;
+        driver.HandleDialog<CDlgEditSqlQuery>([&](CDlgEditSqlQuery& dialog) {
+            dialog.Editor()->SetWindowText(c.sql);
+            dialog.SendCommand(IDOK);
+        });
+        driver.AnswerMessageBox(IDOK, [&](const ui::MessageBoxRequest& box) {
+            if (c.word) {
+                EXPECT_NE(box.text.find(c.word), std::string::npos) << box.text;
+            }
+            if (c.readOnly) {
+                EXPECT_TRUE(box.text.find("только чтение") != std::string::npos
+                            || box.text.find("read-only transaction") != std::string::npos)
+                    << box.text;
+            }
+        });
+        TObjectSubstExArray result;
+        EXPECT_TRUE(
+            quorstudio::RunObjectListQuery(&designer, CDlgEditSqlQuery::ObjectMode, result));
+        EXPECT_TRUE(result.empty());
+        EXPECT_EQ(driver.MessageBoxes().size(), 1u) << "the refusal is shown";
+        EXPECT_EQ(state(), before);
+    }
+    // The designer's connection reads and writes as before.
+    TObjectSubstExArray result;
+    CDlgEditSqlQuery::GatherObjects(*app.GetDatabase(),
+                                    "SELECT id_objecttype, objectname FROM dbo.xobjects WHERE "
+                                    "objectname LIKE 'Guarded%'",
+                                    CDlgEditSqlQuery::ObjectMode, result);
+    EXPECT_EQ(result.size(), 2u);
+    app.GetDatabase()->ExecuteSQL(
+        "UPDATE dbo.xobjects SET crc = 33 WHERE objectname = 'Guarded one'");
+    EXPECT_EQ(Query("SELECT crc FROM dbo.xobjects WHERE objectname = 'Guarded one'"), "33");
+    // A transaction of the caller's would keep what the text does: the query is refused.
+    ASSERT_TRUE(app.GetDatabase()->BeginTrans());
+    EXPECT_THROW(CDlgEditSqlQuery::GatherObjects(*app.GetDatabase(), "SELECT 1, 'x'",
+                                                 CDlgEditSqlQuery::ObjectMode, result),
+                 CDBException);
+    app.GetDatabase()->Rollback();
+    EXPECT_EQ(endings, 0);
+}
+
 TEST_F(Applications, QueryHintFollowsTheMode)
 {
     for (const int mode : {CDlgEditSqlQuery::ObjectMode, CDlgEditSqlQuery::SubstituteMode}) {
@@ -409,6 +495,70 @@ TEST_F(Applications, TheListCreatesOpensAndDeletesApplications)
     EXPECT_EQ(CApplicationsDoc::FindOpen("Orders"), nullptr);
     EXPECT_EQ(list->GetItemCount(), 1);
     EXPECT_EQ(designer.objectManagerRefreshes, 2);
+    delete page;
+}
+
+// The modules of each application as a second connection reads them: "code=application"
+// in code order, "-" for a free module.
+std::string ModuleOwners()
+{
+    return Query("SELECT string_agg(modulecode || '=' || coalesce(appname, '-'), ' ' ORDER BY "
+                 "modulecode) FROM dbo.xmodules WHERE left(modulecode, 4) = 'APPM'");
+}
+
+TEST_F(Applications, ModulesFollowARenameAndAreFreedByADeleteInTheSameTransaction)
+{
+    RunSql("INSERT INTO dbo.xapp (appname) VALUES ('Sales'), ('Stock');"
+           "INSERT INTO dbo.xmodules (modulecode, modulename, appname) VALUES "
+           "('APPM1', 'One', 'Sales'), ('APPM2', 'Two', 'Sales'), ('APPM3', 'Three', 'Stock'), "
+           "('APPM4', 'Four', NULL)");
+    CApplicationsDoc* document = OpenWindow("Sales");
+    ASSERT_NE(document, nullptr);
+    SetLine(*document, CApplicationView::NameLine, "Sales & Co");
+    EXPECT_TRUE(document->SaveApplication());
+    EXPECT_EQ(ModuleOwners(), "APPM1=Sales & Co APPM2=Sales & Co APPM3=Stock APPM4=-");
+    // A name another application has is refused whole: its modules keep the name they have.
+    SetLine(*document, CApplicationView::NameLine, "Stock");
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK);
+        EXPECT_FALSE(document->SaveApplication());
+    }
+    EXPECT_EQ(ModuleOwners(), "APPM1=Sales & Co APPM2=Sales & Co APPM3=Stock APPM4=-");
+    document->m_pView->SetTextLineValue(1, CApplicationView::NameLine, "Sales & Co");
+    document->SetModifiedFlag(false);
+
+    QWidget* page = quorstudio::CreateApplicationsPage(&designer);
+    auto* list = dynamic_cast<CListApplications*>(page);
+    ASSERT_NE(list, nullptr);
+    ASSERT_GE(list->Find("Sales & Co", 0, -1, true, 1), 0);
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        list->OnDelete();
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(Count("appname = 'Sales & Co'"), "0");
+    EXPECT_EQ(ModuleOwners(), "APPM1=- APPM2=- APPM3=Stock APPM4=-");
+
+    // The delete killed while another session holds the application's row: its module is
+    // still its own, the freeing undone with the delete.
+    ASSERT_GE(list->Find("Stock", 0, -1, true, 1), 0);
+    {
+        LockHolder other;
+        other.Run("UPDATE dbo.xapp SET appver = appver WHERE appname = 'Stock'");
+        std::thread killer = KillWhenWaiting("QuorT");
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDYES);
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("Ошибка удаления приложения Stock"), std::string::npos)
+                << box.text;
+        });
+        list->OnDelete();
+        killer.join();
+    }
+    EXPECT_EQ(Count("appname = 'Stock'"), "1");
+    EXPECT_EQ(ModuleOwners(), "APPM1=- APPM2=- APPM3=Stock APPM4=-");
     delete page;
 }
 

@@ -9,6 +9,10 @@
 #include "admin/COutCompareDlg.h"
 #include "admin/CompareDatabases.h"
 
+#include <editor/CChildFrameResSettings.h>
+#include <editor/CResSettingsDoc.h>
+#include <editor/CSegmentListView.h>
+#include <editor/ObjectEditing.h>
 #include <odbc/CDBException.h>
 #include <odbc/Statement.h>
 #include <quordata/CDatabaseEx.h>
@@ -18,7 +22,10 @@
 #include <stockroom/BRProcForm.h>
 #include <stockroom/BRType.h>
 #include <stockroom/CResourceManager.h>
+#include <stockroom/PlaceLabels.h>
 #include <testing/TestDatabase.h>
+#include <ui/MainWindow.h>
+#include <ui/ProgressSink.h>
 #include <ui/QtText.h>
 
 #include <QApplication>
@@ -26,6 +33,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -171,6 +180,30 @@ protected:
     }
 
     std::string OnDesigner(const std::string& sql) { return On(Database(), sql); }
+
+    // Two procedures stored by the designer: Ping "SELECT 1;" and Pong "SELECT 2;".
+    void StoreProcedures()
+    {
+        for (const auto& [name, script] :
+             {std::pair{"Ping", "SELECT 1;"}, std::pair{"Pong", "SELECT 2;"}}) {
+            BRProcForm proc;
+            proc.m_objectType = BRTypeProc;
+            proc.m_objectName = name;
+            proc.m_scriptText = script;
+            ASSERT_EQ(app.GetResourceManager()->SaveResource(proc), RM_OK);
+        }
+    }
+    // The current database's procedure `from` stored in the second one as `to`.
+    void CopyProcedure(const std::string& from, const std::string& to)
+    {
+        const std::string row = Query("SELECT encode(objectdata, 'hex') || ',' || crc FROM "
+                                      "dbo.xobjects WHERE objectname = '" + from + "'");
+        testsupport::ExecuteOnServer(other, "INSERT INTO dbo.xobjects (id_objecttype, "
+                                            "objectname, objectdata, crc) VALUES (4, '"
+                                                + to + "', decode('" + row.substr(0, row.find(','))
+                                                + "', 'hex'), " + row.substr(row.find(',') + 1)
+                                                + ")");
+    }
 
     // The temporary tables of the designer's session.
     std::string TemporaryTables()
@@ -703,6 +736,92 @@ TEST_F(Compare, OutputPaneRowsCarryWideRecordNumbers)
     EXPECT_EQ(Text(QApplication::clipboard()->text()), "Base");
 }
 
+// The host's progress of a long operation, recorded.
+class RecordedProgress : public ui::ProgressSink
+{
+public:
+    RecordedProgress() : m_before(ui::CurrentProgressSink()) { ui::SetProgressSink(this); }
+    ~RecordedProgress() override { ui::SetProgressSink(m_before); }
+    int Begin(const ui::ProgressRecord& record) override
+    {
+        begun.push_back(record);
+        return 1;
+    }
+    int Step(const char*) override { return ++steps, 1; }
+    int End() override { return ++ends, 1; }
+    int AskStop() override { return 0; }
+
+    std::vector<ui::ProgressRecord> begun;
+    int steps = 0;
+    int ends = 0;
+
+private:
+    ui::ProgressSink* m_before;
+};
+
+TEST_F(Compare, OutputPaneShowsSectionAndStatePicturesAndItsProgress)
+{
+    CQueryObjectCompare query;
+    query.m_firstConnect = "DSN=First;UID=u";
+    query.m_secondConnect = "DSN=Second;UID=u";
+    query.m_objectType = 1;
+    query.m_first = TObjectFullData(1, "Orders");
+    // One record per state, each with a section of every picture and that state.
+    for (const eCompare state : {eCompareEqual, eCompareDifferent, eCompareAbsent,
+                                 eCompareOnlySecond, eCompareOnlyFirst, eCompareFailed}) {
+        query.m_objects.emplace_back(1, "Orders");
+        CDifferObject difference;
+        difference.m_firstName = difference.m_secondName = "Orders";
+        difference.m_verdict = state;
+        for (const int code : {2, 29, 32, 33, 34, 21})
+            difference.m_sections.push_back({code, -1, state});
+        query.m_differences.push_back(difference);
+    }
+    admin::COutCompareDlg pane;
+    RecordedProgress progress;
+    pane.Fill(query);
+    ASSERT_EQ(progress.begun.size(), 1u);
+    EXPECT_EQ(progress.begun[0].text, "Формирование :");
+    EXPECT_EQ(progress.begun[0].upper, 12) << "twice the records";
+    EXPECT_EQ(progress.begun[0].step, 1);
+    EXPECT_EQ(progress.steps, 7) << "the left tree's row and the right tree's six";
+    EXPECT_EQ(progress.ends, 1);
+
+    const auto picture = [](const QTreeWidgetItem* row) {
+        return row->data(0, admin::COutCompareDlg::PictureRole).toInt();
+    };
+    // The right tree: the start picture, 20 on for a record that differs, 60 for an error.
+    struct Row
+    {
+        int record;
+        int section;   // -1: the record's own row
+        int picture;
+    };
+    const Row rows[] = {
+        {0, -1, 1},  {0, 0, 12}, {0, 1, 17}, {0, 2, 15}, {0, 3, 16}, {0, 4, 18}, {0, 5, 12},
+        {1, -1, 21}, {1, 0, 32}, {1, 1, 37}, {1, 2, 35}, {1, 3, 36}, {1, 4, 38}, {1, 5, 32},
+        {2, -1, 1},  {2, 1, 17},
+        {3, -1, 21}, {3, 2, 35},
+        {4, -1, 21}, {4, 3, 36},
+        {5, -1, 60}, {5, 0, 60}, {5, 4, 60},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.record) + "/" + std::to_string(row.section));
+        const QTreeWidgetItem* top = pane.Right().topLevelItem(row.record);
+        ASSERT_NE(top, nullptr);
+        const QTreeWidgetItem* item = row.section < 0 ? top : top->child(row.section);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(picture(item), row.picture);
+        EXPECT_FALSE(item->icon(0).isNull());
+    }
+    // The left tree shows the current object with no difference picture.
+    const QTreeWidgetItem* left = pane.Left().topLevelItem(0);
+    EXPECT_EQ(picture(left), 1);
+    EXPECT_EQ(picture(left->child(2)), 15);
+    pane.resize(900, 420);
+    SavePicture(pane, "compare-output-pictures");
+}
+
 TEST_F(Compare, OutputPaneSearchAsksOnceToStartAgain)
 {
     admin::COutCompareDlg pane;
@@ -846,26 +965,11 @@ TEST_F(Compare, NamesUpToTheColumnsLengthAreCompared)
 
 TEST_F(Compare, ComparedObjectsFillTheOutputPage)
 {
-    // Two procedures stored by the designer; the second database gets the first as it is
-    // and the second under the first one's name with another script.
-    for (const auto& [name, script] : {std::pair{"Ping", "SELECT 1;"}, {"Pong", "SELECT 2;"}}) {
-        BRProcForm proc;
-        proc.m_objectType = BRTypeProc;
-        proc.m_objectName = name;
-        proc.m_scriptText = script;
-        ASSERT_EQ(app.GetResourceManager()->SaveResource(proc), RM_OK);
-    }
-    const auto stored = [](const char* name) {
-        return Query(std::string("SELECT encode(objectdata, 'hex') || ',' || crc FROM "
-                                 "dbo.xobjects WHERE objectname = '") + name + "'");
-    };
-    for (const auto& [from, to] : {std::pair{"Ping", "Ping"}, {"Pong", "Pang"}}) {
-        const std::string row = stored(from);
-        testsupport::ExecuteOnServer(other, std::string("INSERT INTO dbo.xobjects (id_objecttype, "
-                                     "objectname, objectdata, crc) VALUES (4, '") + to
-                                     + "', decode('" + row.substr(0, row.find(',')) + "', 'hex'), "
-                                     + row.substr(row.find(',') + 1) + ")");
-    }
+    // The second database gets the first procedure as it is and the second under another
+    // name.
+    StoreProcedures();
+    CopyProcedure("Ping", "Ping");
+    CopyProcedure("Pong", "Pang");
     CQueryObjectCompare query;
     query.m_firstConnect = Database().GetShortConnect();
     query.m_secondConnect = otherConnect;
@@ -889,6 +993,81 @@ TEST_F(Compare, ComparedObjectsFillTheOutputPage)
     EXPECT_EQ(Text(pane.Left().topLevelItem(0)->text(0)), "Ping");
     pane.resize(900, 300);
     SavePicture(pane, "compare-output");
+}
+
+// Two databases, the procedure's script changed in the second: its SCRIPT row opens the
+// procedure at its script, on either side, in the designer's editor; the record's own row
+// at its properties.
+TEST_F(Compare, ASectionRowOpensItsObjectAtThatSection)
+{
+    using stockroom::PlaceProperties;
+    using stockroom::PlaceScript;
+    // The second database's Ping carries Pong's script.
+    StoreProcedures();
+    CopyProcedure("Pong", "Ping");
+    CQueryObjectCompare query;
+    query.m_firstConnect = Database().GetShortConnect();
+    query.m_secondConnect = otherConnect;
+    query.m_objectType = BRTypeProc;
+    query.m_first = TObjectFullData(BRTypeProc, "Ping");
+    query.m_objects = {TObjectFullData(BRTypeProc, "Ping")};
+    EXPECT_EQ(CompareObjects(&Database(), &Source2(), query), eCompareDifferent);
+    admin::COutCompareDlg pane;
+    pane.Fill(query);
+
+    // The designer's own main window answers the pane.
+    CMainFrame& frame = *app.MainFrame();
+    ui::SetMainWindow(&frame);
+    const auto sectionRow = [](QTreeWidget& tree, const char* text) -> QTreeWidgetItem* {
+        QTreeWidgetItem* record = tree.topLevelItem(0);
+        for (int i = 0; record && i < record->childCount(); ++i)
+            if (Text(record->child(i)->text(0)) == text)
+                return record->child(i);
+        return nullptr;
+    };
+    struct Case
+    {
+        bool right;
+        const char* section;   // null: the record's own row
+        int code;
+        int mode;
+        const char* script;
+    };
+    const Case cases[] = {
+        {false, "SCRIPT", PlaceScript, quorstudio::OpenObjectMode, "SELECT 1;"},
+        {true, "SCRIPT", PlaceScript, quorstudio::OpenOtherDatabaseMode, "SELECT 2;"},
+        {true, nullptr, PlaceProperties, quorstudio::OpenOtherDatabaseMode, "SELECT 2;"},
+        {false, nullptr, PlaceProperties, quorstudio::OpenObjectMode, "SELECT 1;"},
+        {false, "SCRIPT", PlaceScript, quorstudio::OpenObjectMode, "SELECT 1;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.right ? "right " : "left ") + (c.section ? c.section : "own"));
+        QTreeWidget& tree = c.right ? pane.Right() : pane.Left();
+        QTreeWidgetItem* item = c.section ? sectionRow(tree, c.section) : tree.topLevelItem(0);
+        ASSERT_NE(item, nullptr);
+        if (c.right && c.section) {
+            EXPECT_EQ(Text(item->text(3)), "NOT EQ");
+        }
+        tree.clearSelection();
+        item->setSelected(true);
+        pane.SetTarget(&tree);
+        pane.OnOpen();
+        QApplication::processEvents();
+        auto* editor =
+            qobject_cast<CChildFrameResSettings*>(frame.DocumentArea()->activeSubWindow());
+        ASSERT_NE(editor, nullptr) << "no editor came to the front";
+        EXPECT_EQ(editor->Document().m_nOpenMode, c.mode);
+        auto* proc = dynamic_cast<BRProcForm*>(editor->Document().m_pForm.get());
+        ASSERT_NE(proc, nullptr);
+        EXPECT_EQ(proc->m_objectName, "Ping");
+        EXPECT_EQ(proc->m_scriptText, c.script);
+        EXPECT_EQ(editor->SegmentList()->GetSelectedSegmentCode(), c.code);
+        if (c.code == PlaceScript)
+            SavePicture(frame, c.right ? "compare-opened-source2" : "compare-opened-current");
+    }
+    // Each side has its one window, brought to the front again.
+    EXPECT_EQ(frame.DocumentArea()->subWindowList().size(), 2);
+    ui::SetMainWindow(window.get());
 }
 
 }

@@ -47,6 +47,7 @@ public:
         opened.emplace_back(message, key);
         return openAnswer;
     }
+    void ShowSectionInActiveEditor(int section) override { sections.push_back(section); }
 
     QMdiArea* area;
     // The answers.
@@ -63,6 +64,7 @@ public:
     QWidget* fullScreen = nullptr;
     std::vector<QWidget*> iconFrames;
     std::vector<std::pair<int, TESObject>> opened;
+    std::vector<int> sections;
 };
 
 }

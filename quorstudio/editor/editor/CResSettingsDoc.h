@@ -94,7 +94,10 @@ public:
     // The column names of a dialog's or browser's query: described from the query directive
     // when it holds a statement, else asked of the linked runtime, else described from the
     // query with the substitution directive applied; the statement is prepared on the
-    // server, never run. Non-zero when the names were obtained (a failure has been said).
+    // server, never run. Non-zero when the names were obtained (a failure has been said,
+    // once for the same failure of the same text). A query whose columns carry attributes
+    // that only the runtime reads, with no runtime linked, gives 0 and the names its text
+    // gives, and the user is told what to do.
     int QueryFieldNames(std::vector<std::string>& names) override;
     // Command 41087: a dialog or browser that is not read-only, whose query is not empty,
     // while a runtime is linked.
@@ -161,6 +164,8 @@ private:
     QIcon m_iconSmall;
     QIcon m_iconLarge;
     bool m_bLocked = false;
+    // The last failure to get the field names that was said, with its text.
+    std::string m_reportedFieldFailure;
 };
 
 // The text a record keeps under a storage key (GetSegmentStorageKey); null when the record

@@ -13,6 +13,7 @@
 
 class BRItemForm;
 class CResSettingsDoc;
+class CSimpleCodeEditorController;
 
 namespace quorstudio::detail {
 // Made before the view, so that the view can show the text model it owns.
@@ -32,6 +33,15 @@ public:
     // Keeps the text's language under "DefaultX".
     ~CSimpleCodeEditorView() override;
 
+    // The object's save command, which the controller's Ctrl+S gives.
+    static constexpr std::uint32_t SaveObjectCommand = 41105;
+
+    // The controller of the designer's code: the statement at the caret run in the linked
+    // runtime (F8, F9, Shift+F9, F5, Ctrl+Enter), a table's fields or script (Ctrl+1,
+    // Ctrl+2), the object a word names opened; made with the view and gone with it.
+    bool CreateController() override;
+    CSimpleCodeEditorController* SimpleController() const;
+
     SECEditEx& Text() { return m_ownText.GetEdit(); }
     // Answers only whether the text is modified.
     int OnEditorNotify(std::uint32_t code, std::intptr_t data) override;
@@ -46,9 +56,6 @@ protected:
 class CSimpleCodeEditorForm : public CSimpleCodeEditorView
 {
 public:
-    // The save command of the view.
-    static constexpr std::uint32_t SaveCommand = 41105;
-
     CSimpleCodeEditorForm(CResSettingsDoc& document, QWidget* parent = nullptr);
 
     // Writes the text form of a dialog or browser record, shown read-only under segment 27;

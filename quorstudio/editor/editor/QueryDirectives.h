@@ -34,6 +34,18 @@ std::string ApplySubstitutionDirective(std::string_view query, std::string_view 
 std::string_view StripAtWordPrefix(std::string_view text);
 // Whether a query directive holds more than comments and blanks.
 bool HasQueryDirective(std::string_view directive);
+// What the text of a SELECT tells of its columns without a server: whether a column carries
+// an attribute in brackets after it (a mask or format, which only the runtime takes out
+// before the statement is described), and each column's name as the statement gives it:
+// its alias, or the last part of a plain column name; "?" for a column the text does not
+// name. `known` is false when the text is no SELECT or its list holds a "*".
+struct SelectListReading
+{
+    bool known = false;
+    bool attributes = false;
+    std::vector<std::string> names;
+};
+SelectListReading ReadSelectList(std::string_view query);
 // "SELECT" and a line "\r\n<i> as '<name>'," per column (the last without the comma); a
 // column without a name is called "Field<i>"; a quote in a name is doubled.
 std::string BuildQueryDirective(const std::vector<std::string>& names);

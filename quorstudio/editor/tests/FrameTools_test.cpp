@@ -3,7 +3,7 @@
 // ask for, the help manager's objects, the rights manager, the developer's page,
 // re-created views, the import's protocol, the administration's right and the object
 // manager refreshed after a graph window's module command.
-#include "StudioTesting.h"
+#include "FrameFixture.h"
 #include "TestDataSources.h"
 
 #include <editor/CChildFrameResSettings.h>
@@ -70,53 +70,7 @@ std::string TypeName(const QWidget& window)
     return typeid(window).name();
 }
 
-class FrameTools : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        // The commands enter the frame's table when their library part is loaded.
-        [[maybe_unused]] volatile auto install = &quorstudio::InstallFrameTools;
-        PrepareRepository();
-        const Start start = StartDesigner(app, LoginArguments());
-        ASSERT_TRUE(start.started) << start.errors;
-        frame = app.MainFrame();
-        frame->resize(1100, 760);
-    }
-    void TearDown() override
-    {
-        if (frame && frame->Runtime()->IsRunning())
-            frame->ProcessLink()->StopProcess();
-        if (frame)
-            for (QMdiSubWindow* window : frame->DocumentArea()->subWindowList())
-                window->close();
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        app.ExitInstance();
-    }
-    void Save(const BRItemForm& form)
-    {
-        ASSERT_EQ(app.GetResourceManager()->SaveResource(form), RM_OK) << form.m_objectName;
-    }
-    CResSettingsDoc* Open(std::int32_t kind, const std::string& name)
-    {
-        quorstudio::ObjectOpenRequest request;
-        request.mode = quorstudio::OpenObjectMode;
-        request.kind = kind;
-        request.name = name;
-        CResSettingsDoc* document = quorstudio::OpenObjectEditor(request);
-        QApplication::processEvents();
-        return document;
-    }
-    bool Enabled(std::uint32_t command)
-    {
-        frame->Router().UpdateCommands();
-        return frame->Router().Action(command).isEnabled();
-    }
-
-    CRookDesignerApp app;
-    CMainFrame* frame = nullptr;
-};
+using FrameTools = editortest::FrameFixture;
 
 TEST_F(FrameTools, TheLinkedRuntimeDescribesTheQueryAndBuildsTheDirective)
 {

@@ -33,6 +33,8 @@
 #include <quorcore/CBrowserEdit.h>
 #include <quorwidgets/CRookFormEditorModel.h>
 #include <stockroom/RIDlgFieldForm.h>
+#include <quillset/CFormItemWnd.h>
+#include <quillset/CFormWnd.h>
 #include <quillset/SECEditEx.h>
 #include <shelfwork/CProjectManager.h>
 #include <shelfwork/ObjectDialogs.h>
@@ -47,7 +49,11 @@
 #include <tabulator/CSettingsGridView.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <text/Format.h>
+#include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
+#include <ui/DialogTemplate.h>
+#include <ui/MenuResources.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
@@ -61,6 +67,8 @@
 #include <QSplitter>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -151,6 +159,22 @@ protected:
     void Save(const BRItemForm& form)
     {
         ASSERT_EQ(app.GetResourceManager()->SaveResource(form), RM_OK) << form.m_objectName;
+    }
+    // The dialog "Card": one static text on its form.
+    void SaveCard()
+    {
+        BRDialogForm card;
+        card.m_objectType = BRTypeDialog;
+        card.m_objectName = "Card";
+        card.m_title = "Карточка";
+        card.m_windowRect = archive::Rect{0, 0, 420, 260};
+        auto text = std::make_unique<RIDStaticTextForm>();
+        text->m_flags = RIDlgFieldForm::KindStaticText;
+        text->m_rect = archive::Rect{20, 20, 220, 38};
+        text->m_text = "Карточка товара";
+        text->m_options = 0x10;
+        card.m_fields.push_back(std::move(text));
+        Save(card);
     }
     CResSettingsDoc* Open(std::int32_t kind, const std::string& name,
                           int mode = quorstudio::OpenObjectMode, int backupId = 0,
@@ -285,12 +309,27 @@ TEST_F(ObjectEditor, AnEditedSegmentIsSavedWholeThroughTheMenu)
 }
 
 // Every key a menu shows beside a command is that command's key, in the frame's menu and
-// in each editor's; the editing keys stay with the focused editor itself.
+// in each editor's, or the key of the editor that handles the command (the code editor, the
+// form, the menu canvas, the directive's grid); the editing keys stay with the focused
+// editor itself.
 TEST_F(ObjectEditor, TheKeysTheMenusShowAreTheirCommandsKeys)
 {
     const std::set<std::uint32_t> editorsOwn = {57643, 57644, 57635, 57634, 57637, 57636, 57641};
+    // The keypad's Enter and Return are one key to the user.
+    const auto normal = [](const QKeySequence& keys) {
+        return QKeySequence::fromString(keys.toString().replace(QStringLiteral("Enter"),
+                                                                QStringLiteral("Return")));
+    };
+    std::set<std::pair<std::uint32_t, QString>> viewKeys;
+    for (const std::uint32_t table : {18271u, 101u, 5001u, 1117u}) {
+        std::vector<ui::Accelerator> entries;
+        ASSERT_TRUE(ui::LoadAccelerators(table, entries)) << table;
+        for (const ui::Accelerator& entry : entries)
+            viewKeys.emplace(entry.command, normal(ui::KeySequenceOf(entry.flags, entry.key))
+                                                .toString());
+    }
     CMainFrame& main = *app.MainFrame();
-    for (const std::uint32_t menu : {1007u, 1008u, 1107u, 1110u, 7017u}) {
+    for (const std::uint32_t menu : {1007u, 1008u, 1107u, 1110u, 7017u, 1111u, 1116u}) {
         SCOPED_TRACE(menu);
         auto* inner = new QWidget;
         inner->setProperty(CMainFrame::MenuProperty, menu);
@@ -311,7 +350,9 @@ TEST_F(ObjectEditor, TheKeysTheMenusShowAreTheirCommandsKeys)
                 if (key.isEmpty() || editorsOwn.count(command))
                     continue;
                 ++shown;
-                EXPECT_TRUE(action->shortcuts().contains(QKeySequence::fromString(key)))
+                const QKeySequence keys = QKeySequence::fromString(key);
+                EXPECT_TRUE(action->shortcuts().contains(keys)
+                            || viewKeys.count({command, normal(keys).toString()}))
                     << command << " shows " << key.toStdString();
             }
         };
@@ -950,18 +991,7 @@ TEST_F(ObjectEditor, TheLastSegmentAndAMaximizedWindowComeBack)
 
 TEST_F(ObjectEditor, TheDialogCanvasEditsTheRecordTheDocumentHolds)
 {
-    BRDialogForm card;
-    card.m_objectType = BRTypeDialog;
-    card.m_objectName = "Card";
-    card.m_title = "Карточка";
-    card.m_windowRect = archive::Rect{0, 0, 420, 260};
-    auto text = std::make_unique<RIDStaticTextForm>();
-    text->m_flags = RIDlgFieldForm::KindStaticText;
-    text->m_rect = archive::Rect{20, 20, 220, 38};
-    text->m_text = "Карточка товара";
-    text->m_options = 0x10;
-    card.m_fields.push_back(std::move(text));
-    Save(card);
+    SaveCard();
     CResSettingsDoc* document = Open(BRTypeDialog, "Card");
     ASSERT_NE(document, nullptr);
     CChildFrameResSettings* frame = FrameOf(*document);
@@ -988,6 +1018,120 @@ TEST_F(ObjectEditor, TheDialogCanvasEditsTheRecordTheDocumentHolds)
     document->OnSaveCommand();
     EXPECT_FALSE(document->IsModified()) << Boxes();
     EXPECT_EQ(LoadFromOutside<BRDialogForm>(BRTypeDialog, "Card").m_fields.size(), 1u);
+}
+
+// The mouse pressed at `from` in the window, moved to `to` and let go, as the window
+// system sends it: the moves and the release wait in the queue for the tracker the press
+// starts; `midway` runs between the moves, while the button is held.
+void DragWith(QWidget& window, QPoint from, QPoint to, const std::function<void()>& midway)
+{
+    QPointer<QWidget> target(&window);
+    const auto post = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [=] {
+                if (!target)
+                    return;
+                QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)),
+                                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                                  buttons, Qt::NoModifier);
+                QApplication::sendEvent(target, &event);
+            },
+            Qt::QueuedConnection);
+    };
+    constexpr int Steps = 4;
+    for (int i = 1; i <= Steps; ++i) {
+        post(QEvent::MouseMove, from + (to - from) * i / Steps, Qt::LeftButton);
+        if (i == Steps / 2)
+            QMetaObject::invokeMethod(qApp, midway, Qt::QueuedConnection);
+    }
+    post(QEvent::MouseButtonRelease, to, Qt::NoButton);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), window.mapToGlobal(QPointF(from)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &press);
+    QApplication::processEvents();
+}
+
+TEST_F(ObjectEditor, TheDialogCanvasGetsTheMainMenusCommandsThePanesAndItsToolBars)
+{
+    SaveCard();
+    CResSettingsDoc* document = Open(BRTypeDialog, "Card");
+    ASSERT_NE(document, nullptr);
+    CChildFrameResSettings* frame = FrameOf(*document);
+    CMainFrame& main = *app.MainFrame();
+    QToolBar* layout = main.ToolBar(CMainFrame::LayoutBar);
+    QToolBar* controls = main.ToolBar(CMainFrame::ControlsBar);
+    EXPECT_FALSE(layout->isVisible());
+    frame->SelectSegment(32);
+    QApplication::processEvents();
+    auto* canvas = dynamic_cast<CRookFormEditorView*>(frame->ActiveView());
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_TRUE(layout->isVisible()) << "the canvas is the active view";
+    EXPECT_TRUE(controls->isVisible());
+    // The segment list takes the focus: the canvas stays the frame's view, its bars stay.
+    frame->SegmentList()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(layout->isVisible());
+
+    CStatusBar& panes = *main.StatusBarPanes();
+    const auto pane = [&](std::uint32_t id) {
+        return panes.GetPaneText(panes.CommandToIndex(id));
+    };
+    const auto idle = [&] {
+        main.Router().UpdateCommands();
+        QApplication::processEvents();
+    };
+    EXPECT_EQ(ui::DialogItemId(panes), 59393);
+    CRookFormEditorModel& model = *canvas->Model();
+    ASSERT_EQ(model.GetItemCount(), 1);
+    CFormItemWnd* item = model.GetItemList().front().get();
+    const QRect before = item->geometry();
+    idle();
+    EXPECT_EQ(pane(18400), "x=0,y=0") << "nothing selected";
+    EXPECT_EQ(pane(18402), text::Format("cx=%d,cy=%d", model.GetFormSize().width(),
+                                        model.GetFormSize().height()));
+    EXPECT_FALSE(main.Router().Action(57643).isEnabled()) << "nothing to undo";
+
+    // The item dragged: the panes follow it while the button is held.
+    std::string midway;
+    QWidget& form = *model.GetFormWnd();
+    const QPoint grip = before.center();
+    DragWith(form, grip, grip + QPoint(60, 40), [&] { midway = pane(18400); });
+    const QRect after = item->geometry();
+    ASSERT_NE(after.topLeft(), before.topLeft()) << "the item moved";
+    EXPECT_NE(midway, "x=0,y=0");
+    EXPECT_EQ(midway.rfind("x=", 0), 0u) << midway;
+    // The idle pass that follows the drop shows where the item lies.
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(pane(18400), text::Format("x=%d,y=%d", after.x(), after.y()));
+    EXPECT_EQ(pane(18402), text::Format("cx=%d,cy=%d", after.width(), after.height()));
+    SavePicture(main, "designer-dialog-canvas-panes.png");
+
+    // The main menu's Undo and Redo reach the canvas.
+    EXPECT_TRUE(main.Router().Action(57643).isEnabled());
+    ASSERT_TRUE(main.PostCommand(57643));
+    CFormItemWnd* undone = model.GetItemList().front().get();
+    EXPECT_EQ(undone->geometry(), before) << "undone";
+    idle();
+    EXPECT_TRUE(main.Router().Action(57644).isEnabled());
+    ASSERT_TRUE(main.PostCommand(57644));
+    EXPECT_EQ(model.GetItemList().front()->geometry(), after) << "done again";
+
+    // Another segment: the bars go and the panes empty.
+    frame->SelectSegment(33);
+    QApplication::processEvents();
+    idle();
+    EXPECT_FALSE(layout->isVisible());
+    EXPECT_EQ(pane(18400), "");
+    EXPECT_FALSE(main.Router().Action(57643).isEnabled());
+    frame->SelectSegment(32);
+    QApplication::processEvents();
+    EXPECT_TRUE(layout->isVisible());
+    answers = {IDNO};
+    Close(document);
+    QApplication::processEvents();
+    EXPECT_FALSE(layout->isVisible()) << "the window went";
 }
 
 TEST_F(ObjectEditor, AModuleIconNameIsCheckedWhenItIsStored)

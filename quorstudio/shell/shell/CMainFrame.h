@@ -11,6 +11,7 @@
 #include <shelfwork/IDesignerWindow.h>
 #include <tabulator/IDesignerWindow.h>
 
+#include <quillset/CFormEditorController.h>
 #include <quorcore/CProcessManager.h>
 
 #include <QMainWindow>
@@ -24,13 +25,14 @@
 
 class CCustomizeSheet;
 class CDlgProgress;
+class CStatusBar;
 class COutputWnd;
 class CProjectNavigateWnd;
 class CRookDesignerApp;
 class QDockWidget;
-class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
 class QToolButton;
 
@@ -51,6 +53,7 @@ class CMainFrame : public QMainWindow,
                    public dropline::IDesignerWindow,
                    public tabulator::IDesignerWindow,
                    public admin::IDesignerWindow,
+                   public IFormToolBarsHost,
                    public CExchangeTarget
 {
 public:
@@ -70,6 +73,8 @@ public:
         SubstituteDock = 59408,
         StatusBar = 59393,
     };
+    // The status bar's panes that the windows fill.
+    enum : std::uint32_t { PositionPane = 18400, SizePane = 18402 };
     // The object context of the whole program.
     enum Context : int { BaseObjects = 0, SubstituteObjects = 1, RuntimeContext = 2 };
     // The menu of the frame without a child, and of the object editors.
@@ -77,6 +82,13 @@ public:
     static constexpr std::uint32_t EditorMenu = 1008;
     // The dynamic property of an MDI child that names its menu resource.
     static constexpr const char* MenuProperty = "quorMenuResource";
+    // The dialog canvas's menu: the form editors' bars ("Layout", "Элементы диалога") are
+    // shown while the active child shows it.
+    static constexpr std::uint32_t DialogCanvasMenu = 1111;
+    // The File menu's recent files: the first one's command, the rest follow it.
+    static constexpr std::uint32_t FirstRecentFileCommand = 57616;
+    // The workbook mode: the children as tabs, or as windows of their own.
+    static constexpr std::uint32_t WorkbookModeCommand = 41018;
 
     explicit CMainFrame(CRookDesignerApp& app);
     ~CMainFrame() override;
@@ -107,6 +119,10 @@ public:
     std::uint32_t CurrentMenu() const { return m_currentMenu; }
     // Rebuilds the menu bar from the active child's menu (the frame's without a child).
     void UpdateMenu();
+    bool IsWorkbookMode() const;
+    void SetWorkbookMode(bool workbook);
+    // A child's tab: the name of its object for an object editor, else the child's title.
+    QString TabLabel(QMdiSubWindow& child) const;
     // Adds a user toolbar with the name, docked at the top.
     QToolBar* AddUserToolBar(const QString& name);
     // A button of the command on a user toolbar; false for another bar or a command there.
@@ -128,6 +144,9 @@ public:
     void ResetTemplates() override;
     std::string CurrentModule() override;
     void ShowEditorToolbars(bool show) override;
+    // IFormToolBarsHost: a form editor's view became the active one, or stopped being it.
+    void OnShowFormToolBars(bool show) override;
+    CStatusBar* StatusBarPanes() const { return m_statusBar; }
 
     // shelfwork::IDesignerWindow and quorwidgets::IDesignerWindow
     int ChooseObjects(QWidget* owner, TObjectBrowser& request) override;
@@ -139,6 +158,7 @@ public:
     void ShowFullScreen(QWidget* view) override;
     void SetFrameIcon(QWidget* frame, const QIcon& icon) override;
     int OpenEditor(int message, unsigned flags, const TESObject& key) override;
+    void ShowSectionInActiveEditor(int section) override;
     bool ObjectExists(const TObject& object) override;
     // shelfwork::IDesignerWindow and dropline::IDesignerWindow
     bool OpenObject(const TObject& object) override;
@@ -179,6 +199,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ProgressSink;
@@ -195,6 +216,14 @@ private:
     // The keys of the menu's accelerator table and the frame's, on the frame's commands.
     void InstallKeys(std::uint32_t menu);
     void ToggleDock(std::uint32_t id);
+    // The recent files' items after the first one's in the File menu; the update pass
+    // names and shows them.
+    void AddRecentFileItems(QMenu& popup);
+    void RegisterRecentFileCommands();
+    void OpenRecentFile(std::size_t index);
+    // The tabs' labels, once the area has named them after the children's titles.
+    void LabelTabsLater();
+    void LabelTabs();
     void ShowContextMenu();
     void ActivateChild(bool next);
     void CloseActive();
@@ -212,8 +241,7 @@ private:
     std::vector<std::uint32_t> m_hiddenToolBars;
     std::vector<QToolBar*> m_userToolBars;
     QToolButton* m_contextButton = nullptr;
-    QLabel* m_paneRows = nullptr;
-    QLabel* m_paneSecond = nullptr;
+    CStatusBar* m_statusBar = nullptr;
     CProjectNavigateWnd* m_navigator = nullptr;
     COutputWnd* m_output = nullptr;
     std::unique_ptr<CProcessManager> m_processLink;
@@ -224,6 +252,8 @@ private:
     QString m_baseTitle;
     std::uint32_t m_currentMenu = 0;
     QPointer<CCustomizeSheet> m_customize;
+    bool m_labellingTabs = false;
+    QString m_recentFilePlaceholder;
 
     static int s_context;
 };

@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class CRookDesignerApp;
+class QMdiSubWindow;
 class QWidget;
 class TObjectBrowser;
 struct OS_RETURN_DATA;
@@ -63,10 +64,15 @@ public:
     // Shows the place of a search hit (its segment, and its text in the segment's view);
     // 0 when the user declines or the editor has no places.
     virtual int GoToPlace(const OS_RETURN_DATA&) { return 0; }
+    // Shows the section (segment code) in the editor, the first one when it has none such.
+    virtual void ShowSection(int) {}
 
 protected:
     ~IEditedObject() = default;
 };
+
+// The editor a child window of the document area is (or holds), or null.
+IEditedObject* EditedObjectOf(QMdiSubWindow* child);
 
 // Opens the editor of the key in the open mode, or brings the one that shows it to the
 // front; true when an editor shows it. The object editing frames register it.

@@ -65,8 +65,9 @@ public:
     // Whether a process link exists and the runtime program is linked.
     bool IsRunning() const;
     // Starts the runtime program through the run dialog unless it runs; true when it runs
-    // afterwards. The dialog's module is preset to the object manager's selected module.
-    bool StartRuntime();
+    // afterwards. The dialog's module is preset to the given one, else to the object
+    // manager's selected module.
+    bool StartRuntime(const std::string& module = {});
     // Starts the program with the settings, the connection's data source and user when
     // they are left empty; the process link's start result.
     int StartRuntime(const std::string& programPath, RuntimeStart start);
@@ -80,7 +81,13 @@ public:
 
     // The active object's type and name when it can be executed (types 1 to 4).
     bool ExecutableObject(int& type, std::string& name) const;
-    // Command 41177: the execute dialog, then the call text sent as code 1030.
+    // The module to start the runtime on for the object: the object manager's selected
+    // module when the object belongs to it, else the first module it belongs to, else the
+    // selected one. Empty when the repository has no module at all.
+    std::string ModuleToRun(int type, const std::string& name) const;
+    // Command 41177: the execute dialog, then the call text sent as code 1030. Without a
+    // linked runtime it is started first on the object's module (the run dialog preset);
+    // when it cannot be started, the user is told why.
     void ExecuteObject();
 
     // Commands 41002, 41003, 41102 and 41177 with their update handlers.

@@ -246,9 +246,11 @@ TEST_F(DesignerFrame, TheOutputWindowsMessages)
     EXPECT_EQ(output->currentWidget(), output->MessagePane());
     EXPECT_EQ(output->Messages(), "Начало: Отложенные операции\n\tОперации отсутствуют\n");
     // Lines written right after one another are all shown a moment later, in their order.
-    QTest::qWait(COutputWnd::ShownEvery + 10);
-    EXPECT_EQ(output->MessagePane()->toPlainText(),
-              ui::ToQString("Начало: Отложенные операции\n\tОперации отсутствуют\n"));
+    // Waited for, not slept: a loaded machine runs the pane's timer late.
+    const QString shown = ui::ToQString("Начало: Отложенные операции\n\tОперации отсутствуют\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->MessagePane()->toPlainText() == shown; },
+                                COutputWnd::ShownEvery + 5000))
+        << ui::FromQString(output->MessagePane()->toPlainText());
     EXPECT_TRUE(output->MessagePane()->isReadOnly());
     EXPECT_EQ(output->count(), 4);
     EXPECT_EQ(output->tabText(0), QStringLiteral("Поиск"));

@@ -520,7 +520,8 @@ TEST_F(RuntimeLinkTest, ExecuteObjectSendsTheEditedCallAfterTheSaveQuestion)
     frame->DocumentArea()->setActiveSubWindow(child);
     QApplication::processEvents();
     frame->Router().UpdateCommands();
-    EXPECT_FALSE(frame->Router().Action(41177).isEnabled()) << "the runtime does not run";
+    EXPECT_TRUE(frame->Router().Action(41177).isEnabled())
+        << "without a runtime the command starts one";
 
     StartStandIn(false);
     frame->DocumentArea()->setActiveSubWindow(child);

@@ -6,6 +6,7 @@
 //   bare <code>                                 sends the command without a record
 //   started                                     the secret read, the two variables, the words
 //   last                                        the last text of a one-way 1030
+//   list                                        the last text of a one-way 1029
 // A statement to describe (1033) is answered with the items of its select list as the
 // column names: the text after its first word, split at the commas and trimmed; the
 // statement is remembered as the last text.
@@ -51,11 +52,16 @@ public:
     std::string debugVariable;
     std::vector<std::string> words;
     std::string lastScript;
+    std::string lastList;
 
     std::intptr_t OnExchangeCommand(const COPYDATASTRUCT& data) override
     {
         if (data.dwData == quorcore::RunScriptCommand) {
             lastScript = TextOf(data);
+            return 1;
+        }
+        if (data.dwData == quorcore::OpenBrowserCommand) {
+            lastList = TextOf(data);
             return 1;
         }
         return 0;
@@ -99,6 +105,8 @@ public:
         }
         if (verb == "last")
             return std::make_unique<TScript>(lastScript);
+        if (verb == "list")
+            return std::make_unique<TScript>(lastList);
         return std::make_unique<TScript>("(unknown)");
     }
 

@@ -33,9 +33,11 @@ bool AfterDo(std::string_view text, std::size_t at)
     return end == 2 || !IdentifierByte(static_cast<unsigned char>(text[end - 3]));
 }
 
-// The statement separators of the text as the PostgreSQL server's lexer finds them.
+// The statement separators of the text as the PostgreSQL server's lexer finds them: it
+// reads a text up to its first NUL byte and ends a line comment at either line end.
 int ServerSeparators(std::string_view text)
 {
+    text = text.substr(0, text.find('\0'));
     int separators = 0;
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -43,7 +45,7 @@ int ServerSeparators(std::string_view text)
         const char c = text[i];
         const char next = i + 1 < n ? text[i + 1] : '\0';
         if (c == '-' && next == '-') {
-            while (i < n && text[i] != '\n')
+            while (i < n && text[i] != '\n' && text[i] != '\r')
                 ++i;
             continue;
         }
