@@ -3,9 +3,10 @@
 // everyone's) asks Сумма_Вх for pay table 950 (account kind 1), 20 times an employee. Each
 // repetition times the run with the sums and the same run whose program adds a constant as
 // often, one after the other in turns, so that the sums' cost is their difference within one
-// repetition, in processor time of this process and the server's; beside them, in the same repetition, the same sums as SUM statements through
-// libpq, 20 an employee. Every way gives the same total. A run that recalculates everyone's
-// April and May is timed the same way beside the run without requests.
+// repetition, in processor time of this process and the server's; beside them, in the same
+// repetition, the same sums as SUM statements through libpq, 20 an employee. Every way gives
+// the same total. A run that recalculates everyone's April and May is timed the same way
+// beside the run without requests.
 #include "PayrollFirm.h"
 
 #include <tallyman/TallymanExports.h>
@@ -330,8 +331,9 @@ BENCHMARK(SumsInRun)
     ->Repetitions(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// A run recalculating 2,000 months takes minutes: three repetitions.
 BENCHMARK(RecalculationsInRun)
     ->Iterations(1)
-    ->Repetitions(7)
+    ->Repetitions(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
