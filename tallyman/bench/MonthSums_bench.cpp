@@ -174,6 +174,7 @@ bool Run(benchmark::State& state, const char* program)
     zFunction(&d.db, JuneRun, nullptr, nullptr, &ztest::PayrollStation);
     if (program == Recalculating) {
         const std::string months = RecalculatedMonths();
+        state.SetLabel(months + " months recalculated");
         if (months == "2000")
             return true;
         state.SkipWithError(("recalculated months: " + months).c_str());
@@ -321,7 +322,6 @@ void RecalculationsInRun(benchmark::State& state)
         state.counters["run_ms"] = with.wall * 1e3;
         state.counters["constant_run_ms"] = without.wall * 1e3;
     }
-    state.SetLabel(RecalculatedMonths() + " months recalculated");
 }
 
 }
@@ -331,7 +331,7 @@ BENCHMARK(SumsInRun)
     ->Repetitions(7)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-// A run recalculating 2,000 months takes minutes: three repetitions.
+// A run recalculating 2,000 months takes about 20 s: three repetitions.
 BENCHMARK(RecalculationsInRun)
     ->Iterations(1)
     ->Repetitions(3)

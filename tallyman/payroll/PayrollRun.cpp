@@ -18,6 +18,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -600,6 +601,11 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
         if (holds && !work.host())
             writes.emplace(saved, notSaved);
         TEmployeeBlock block;
+        // Employees read ahead by the next block: one after an employee whose calculation
+        // sent a statement (what was read after him is dropped), twice as many after each
+        // block read, up to a whole block. A run whose every employee sends statements (a
+        // recalculation) reads each one once instead of the rest of a block each time.
+        std::size_t readAhead = BlockEmployees;
         int n = 1;
         for (std::size_t i = 0; i < list.size() && !lostLink; ++i, ++n) {
             plans.BeforeEmployee(n);
@@ -627,8 +633,10 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             // read what others committed, as they would inside it, and the driver sets no
             // savepoint before a statement outside a transaction. The accounts leave out his
             // rows of the month that it deletes.
-            if (holds && !block.Holds(i))
-                block.Read(members, i, BlockEmployees, tables, deletesRows);
+            if (holds && !block.Holds(i)) {
+                block.Read(members, i, readAhead, tables, deletesRows);
+                readAhead = std::min(readAhead * 2, BlockEmployees);
+            }
             block.Arm(i);
             const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
             account.phase = -1;
@@ -674,8 +682,10 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
                 zTrace("КОНЕЦ расчета");
             }
             // What his calculation sent may have changed what the next employees read.
-            if (sent)
+            if (sent) {
                 block.DropAfter(i);
+                readAhead = 1;
+            }
             const bool waits = writes && writes->TookCurrent();
             if (ok && work.commit()) {
                 if (!waits)
