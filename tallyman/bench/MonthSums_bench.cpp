@@ -1,9 +1,12 @@
 // Sums of a pay table over the last 12 months inside a June run of 1,000 employees, each
 // with 24 saved months: the program of the bonus (pay type 2, a standing payment of
-// everyone's) asks Сумма_Вх for pay table 950 (account kind 1), 20 times an employee. The
-// cost of the sums is the run with them less the same run whose program adds a constant as
-// often; beside it, in the same process, the same sums as SUM statements through libpq, 20
-// an employee. Every way gives the same total.
+// everyone's) asks Сумма_Вх for pay table 950 (account kind 1), 20 times an employee. Each
+// repetition times the run with the sums and the same run whose program adds a constant as
+// often, one after the other in turns, so that the sums' cost is their difference within one
+// repetition, in processor time of this process and the server's; beside them, in the same
+// repetition, the same sums as SUM statements through libpq, 20 an employee. Every way gives
+// the same total. A run that recalculates everyone's April and May is timed the same way
+// beside the run without requests.
 #include "PayrollFirm.h"
 
 #include <tallyman/TallymanExports.h>
@@ -22,9 +25,11 @@
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <time.h>
 
 namespace {
 
@@ -150,83 +155,185 @@ SumsDatabase& Database()
     return database;
 }
 
-void Run(benchmark::State& state, const char* program)
+// The recalculated months of June's run: the employees' April and May.
+std::string RecalculatedMonths()
+{
+    return testsupport::QueryValue(
+        Database().db,
+        "SELECT count(DISTINCT (emp_id, cmr)) FROM dbo.sl_lic WHERE cmonth = 24294 AND cmr <> 0",
+        odbc::TextDialect::Native);
+}
+
+// One June run of everyone with the bonus program given; false, with the error set, when its
+// sums are not those of the others or, for the recalculating program, when it did not
+// recalculate everyone's two months.
+bool Run(benchmark::State& state, const char* program)
 {
     SumsDatabase& d = Database();
     d.Store(2, program);
-    for (auto _ : state)
-        zFunction(&d.db, JuneRun, nullptr, nullptr, &ztest::PayrollStation);
+    zFunction(&d.db, JuneRun, nullptr, nullptr, &ztest::PayrollStation);
+    if (program == Recalculating) {
+        const std::string months = RecalculatedMonths();
+        state.SetLabel(months + " months recalculated");
+        if (months == "2000")
+            return true;
+        state.SkipWithError(("recalculated months: " + months).c_str());
+        return false;
+    }
     const std::string total = d.RunTotal();
     // 58,320 an employee: 12 months of 2,000 and 2,860.
-    if (total != "1000 58320000.00")
-        state.SkipWithError(("the run's sums are " + total).c_str());
-    state.SetLabel(total);
+    if (total == "1000 58320000.00")
+        return true;
+    state.SkipWithError(("the run's sums are " + total).c_str());
+    return false;
 }
 
-void RunWithSums(benchmark::State& state)
+// A moment of the benchmark: the wall clock's seconds and the processor seconds used so far
+// by this process and by both its sessions' server processes.
+struct Moment
 {
-    Run(state, Summing);
-}
+    double wall = 0, processor = 0;
+};
 
-void RunWithoutSums(benchmark::State& state)
-{
-    Run(state, Constant);
-}
-
-// Every employee's June asks for April and May again: the cost of a recalculated month is
-// this run less the run without requests, over 2,000 months.
-void RunWithRecalculations(benchmark::State& state)
+Moment Now()
 {
     SumsDatabase& d = Database();
-    d.Store(2, Recalculating);
-    for (auto _ : state)
-        zFunction(&d.db, JuneRun, nullptr, nullptr, &ztest::PayrollStation);
-    const std::string months = testsupport::QueryValue(
-        d.db,
-        "SELECT count(DISTINCT (emp_id, cmr)) FROM dbo.sl_lic WHERE cmonth = 24294 AND cmr <> 0",
-        odbc::TextDialect::Native);
-    if (months != "2000")
-        state.SkipWithError(("recalculated months: " + months).c_str());
-    state.SetLabel(months + " months recalculated");
+    static const std::string runServer
+        = testsupport::QueryValue(d.db, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
+    static const std::string statementServer = std::to_string(PQbackendPID(d.pq));
+    timespec own{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &own);
+    const double servers
+        = ztest::ServerMilliseconds(runServer) + ztest::ServerMilliseconds(statementServer);
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count(),
+            static_cast<double>(own.tv_sec) + static_cast<double>(own.tv_nsec) * 1e-9
+                + servers / 1e3};
 }
 
-void LibpqSums(benchmark::State& state)
+Moment Since(const Moment& start)
 {
-    SumsDatabase& d = Database();
-    PQclear(PQprepare(d.pq, "sum",
-                      "SELECT coalesce(sum(summa), 0) FROM dbo.sl_lic l JOIN dbo.sl_pay_pay p ON "
-                      "p.pay_id = l.pay_id AND p.pay_tbl_id = 950 WHERE l.emp_id = $1 AND l.cmonth "
-                      "BETWEEN 24282 AND 24293",
-                      1, nullptr));
-    double total = 0;
-    for (auto _ : state) {
-        total = 0;
-        for (int emp = FirstEmployee; emp < FirstEmployee + Employees; ++emp) {
-            const std::string id = std::to_string(emp);
-            const char* one[] = {id.c_str()};
-            double employee = 0;
-            for (int repeat = 0; repeat < Repeats; ++repeat) {
-                PGresult* sum = PQexecPrepared(d.pq, "sum", 1, one, nullptr, nullptr, 0);
-                if (PQresultStatus(sum) != PGRES_TUPLES_OK || PQntuples(sum) != 1) {
-                    state.SkipWithError(PQresultErrorMessage(sum));
-                    PQclear(sum);
-                    return;
-                }
-                employee += std::atof(PQgetvalue(sum, 0, 0));
-                PQclear(sum);
-            }
-            total += employee / Repeats;
-        }
+    const Moment now = Now();
+    return {now.wall - start.wall, now.processor - start.processor};
+}
+
+// The run with the program given and the run with the constant, in turns at going first,
+// their times in `with` and `without`; a first run of June before them makes every timed
+// run a recalculation of a month already saved.
+bool RunsInTurn(benchmark::State& state, const char* program, Moment& with, Moment& without)
+{
+    static bool warmed = false;
+    static int turn = 0;
+    if (!warmed && !Run(state, Constant))
+        return false;
+    warmed = true;
+    const bool programFirst = turn++ % 2 == 1;
+    for (int step = 0; step < 2; ++step) {
+        const bool given = (step == 0) == programFirst;
+        const Moment start = Now();
+        if (!Run(state, given ? program : Constant))
+            return false;
+        (given ? with : without) = Since(start);
     }
-    if (total != 58320000.0)
-        state.SkipWithError(("the statements' sums are " + std::to_string(total)).c_str());
-    state.SetLabel(std::to_string(static_cast<long long>(total)));
+    return true;
+}
+
+// The same sums as statements, Repeats an employee; false, with the error set, when they
+// differ from the run's.
+bool StatementSums(benchmark::State& state)
+{
+    SumsDatabase& d = Database();
+    static const bool prepared = [&] {
+        PGresult* result = PQprepare(
+            d.pq, "sum",
+            "SELECT coalesce(sum(summa), 0) FROM dbo.sl_lic l JOIN dbo.sl_pay_pay p ON "
+            "p.pay_id = l.pay_id AND p.pay_tbl_id = 950 WHERE l.emp_id = $1 AND l.cmonth "
+            "BETWEEN 24282 AND 24293",
+            1, nullptr);
+        const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK;
+        PQclear(result);
+        return ok;
+    }();
+    if (!prepared) {
+        state.SkipWithError(PQerrorMessage(d.pq));
+        return false;
+    }
+    double total = 0;
+    for (int emp = FirstEmployee; emp < FirstEmployee + Employees; ++emp) {
+        const std::string id = std::to_string(emp);
+        const char* one[] = {id.c_str()};
+        double employee = 0;
+        for (int repeat = 0; repeat < Repeats; ++repeat) {
+            PGresult* sum = PQexecPrepared(d.pq, "sum", 1, one, nullptr, nullptr, 0);
+            if (PQresultStatus(sum) != PGRES_TUPLES_OK || PQntuples(sum) != 1) {
+                state.SkipWithError(PQresultErrorMessage(sum));
+                PQclear(sum);
+                return false;
+            }
+            employee += std::atof(PQgetvalue(sum, 0, 0));
+            PQclear(sum);
+        }
+        total += employee / Repeats;
+    }
+    if (total == 58320000.0)
+        return true;
+    state.SkipWithError(("the statements' sums are " + std::to_string(total)).c_str());
+    return false;
+}
+
+// A repetition's time is the processor time of the sums inside the run (this process's and
+// the server's): the run with them less the run with the constant. The counters give that
+// cost per sum and the statements' cost per sum in processor and wall time, and both runs'
+// wall times. Processor time keeps the other work of a loaded machine out of a difference
+// that is small beside the runs.
+void SumsInRun(benchmark::State& state)
+{
+    constexpr double Sums = static_cast<double>(Employees) * Repeats;
+    for (auto _ : state) {
+        Moment with, without;
+        if (!RunsInTurn(state, Summing, with, without))
+            return;
+        const Moment start = Now();
+        if (!StatementSums(state))
+            return;
+        const Moment statements = Since(start);
+        state.SetIterationTime(with.processor - without.processor);
+        state.counters["run_us_per_sum"] = (with.processor - without.processor) * 1e6 / Sums;
+        state.counters["statement_us_per_sum"] = statements.processor * 1e6 / Sums;
+        state.counters["run_wall_us_per_sum"] = (with.wall - without.wall) * 1e6 / Sums;
+        state.counters["statement_wall_us_per_sum"] = statements.wall * 1e6 / Sums;
+        state.counters["run_ms"] = with.wall * 1e3;
+        state.counters["constant_run_ms"] = without.wall * 1e3;
+    }
+}
+
+// Every employee's June asks for April and May again: a repetition's time is the processor
+// time of the 2,000 recalculated months, the run with the requests less the run without them.
+void RecalculationsInRun(benchmark::State& state)
+{
+    for (auto _ : state) {
+        Moment with, without;
+        if (!RunsInTurn(state, Recalculating, with, without))
+            return;
+        state.SetIterationTime(with.processor - without.processor);
+        state.counters["us_per_month"]
+            = (with.processor - without.processor) * 1e6 / (2.0 * Employees);
+        state.counters["wall_us_per_month"] = (with.wall - without.wall) * 1e6 / (2.0 * Employees);
+        state.counters["run_ms"] = with.wall * 1e3;
+        state.counters["constant_run_ms"] = without.wall * 1e3;
+    }
 }
 
 }
 
-BENCHMARK(RunWithoutSums)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RunWithSums)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RunWithoutSums)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RunWithRecalculations)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LibpqSums)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SumsInRun)
+    ->Iterations(1)
+    ->Repetitions(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+// A run recalculating 2,000 months takes about 20 s: three repetitions.
+BENCHMARK(RecalculationsInRun)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

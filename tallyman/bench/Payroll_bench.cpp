@@ -5,7 +5,8 @@
 // assignments, compute in C++, delete and insert, commit) and one set-based INSERT ... SELECT
 // of the same sums. Each checks that the month's sums per pay type and department are those
 // of the others; the run and the loop report the processor time their server process spent
-// per employee. QUOR_PAYROLL_EMPLOYEES sets a smaller count for quick comparisons.
+// per employee, the run also the requests it sent per employee (it reads and writes its
+// employees by blocks). QUOR_PAYROLL_EMPLOYEES sets a smaller count for quick comparisons.
 #include "PayrollFirm.h"
 
 #include <tallyman/TallymanExports.h>
@@ -25,13 +26,11 @@
 #include <libpq-fe.h>
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -204,26 +203,6 @@ void Agree(benchmark::State& state, PayrollDatabase& d)
     state.SetLabel(totals);
 }
 
-// The processor time, in milliseconds, that a session's server process has used so far: its
-// user and system clock ticks, fields 14 and 15 of /proc/<pid>/stat (the cluster runs on this
-// machine). The fields after the process name start at the state, field 3.
-double ServerMilliseconds(const std::string& pid)
-{
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const std::size_t end = line.rfind(')');
-    if (end == std::string::npos)
-        return 0;
-    std::istringstream fields(line.substr(end + 1));
-    std::string field;
-    long ticks = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number)
-        if (number >= 14)
-            ticks += std::atol(field.c_str());
-    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
 long PeakKilobytes()
 {
     rusage usage{};
@@ -236,15 +215,19 @@ void CalcSalaryRun(benchmark::State& state)
     PayrollDatabase& d = Database();
     const std::string server
         = testsupport::QueryValue(d.db, "SELECT pg_backend_pid()", odbc::TextDialect::Native);
-    const double serverBefore = ServerMilliseconds(server);
+    const double serverBefore = ztest::ServerMilliseconds(server);
+    const std::uint64_t requestsBefore = d.db.GetRequestCount();
     for (auto _ : state)
         zFunction(&d.db, MayRun, nullptr, nullptr, &ztest::PayrollStation);
-    state.counters["server_ms_per_employee"] = (ServerMilliseconds(server) - serverBefore)
+    state.counters["server_ms_per_employee"] = (ztest::ServerMilliseconds(server) - serverBefore)
                                                / Employees;
+    // What reached the server: the run's statements by blocks of employees.
+    state.counters["requests_per_employee"]
+        = static_cast<double>(d.db.GetRequestCount() - requestsBefore) / Employees;
     Agree(state, d);
     state.counters["peak_rss_MiB"] = static_cast<double>(PeakKilobytes()) / 1024;
-    // The statements of one employee: a run of him with every statement traced, less those
-    // of a run that finds nobody.
+    // The statements of one employee calculated by himself: a run of him with every
+    // statement traced, less those of a run that finds nobody.
     const auto traced = [&](int employee) {
         g_debugFlags = 0x40;
         g_executions = 0;
@@ -287,7 +270,7 @@ void LibpqLoop(benchmark::State& state)
                   6, nullptr);
     PQclear(r);
     const std::string server = std::to_string(PQbackendPID(d.pq));
-    const double serverBefore = ServerMilliseconds(server);
+    const double serverBefore = ztest::ServerMilliseconds(server);
     struct Line
     {
         int pay;
@@ -348,7 +331,7 @@ void LibpqLoop(benchmark::State& state)
             d.Exec("COMMIT");
         }
     }
-    state.counters["server_ms_per_employee"] = (ServerMilliseconds(server) - serverBefore)
+    state.counters["server_ms_per_employee"] = (ztest::ServerMilliseconds(server) - serverBefore)
                                                / Employees;
     Agree(state, d);
 }

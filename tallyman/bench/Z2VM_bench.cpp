@@ -57,10 +57,10 @@ const Program Programs[] = {
      "print(total, os.clock() - t)\n"},
     {"RecursiveCalls",
      "function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }\n"
-     "{ return fib(27); }",
+     "{ return fib(32); }",
      "local function fib(n) if n < 2 then return n end return fib(n - 1) + fib(n - 2) end\n"
      "local t = os.clock()\n"
-     "local r = fib(27)\n"
+     "local r = fib(32)\n"
      "print(r, os.clock() - t)\n"},
 };
 

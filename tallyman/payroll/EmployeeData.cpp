@@ -4,6 +4,7 @@
 #include "AccountsAndTrace.h"
 #include "Evaluation.h"
 #include "Messages.h"
+#include "EmployeeBlock.h"
 #include "PayTypes.h"
 #include "SupportServices.h"
 #include "TQuery.h"
@@ -19,71 +20,97 @@
 #include <optional>
 
 namespace zpay {
-namespace {
 
 // A person's assignments (kind 0, column 41) and, after them, his second categories (kind
 // 1: the category in column 3, the record in column 2, the dates' parts in columns 4-6 and
-// 38-40), in one statement.
-const char* const AssignmentsSql
-    = "select c.D_from,c.emp_id,c.firm_id,datepart(dd, c.d_from),datepart(mm, c.d_from),"
-      "datepart(yy, c.d_from),c.Syspay_id,c.Regim_id,s.Pay_id,c.empstat_id,c.categ_id,c.k1,c.k2,"
-      "e.Avans,0,datepart(dd, e.d_in), datepart(mm, e.d_in), datepart(yy, e.d_in),"
-      "datepart(dd, e.d_out),datepart(mm, e.d_out),datepart(yy, e.d_out),c.Bal_Account,"
-      "c.Sub_Bal_Acc,c.theme_id,c.id,c.number_w,c.cust_id, 0 action_id,c.wage,c.dept_id,"
-      "c.dept_id,-1,c.k1,c.k2,(case when s.pay_period = 'МЕСЯЦ' then case when "
-      "isNull(r.regim_id, r.id) = r.regim_id then Wage else Wage * Number_w end else Wage end) "
-      "AS wage_n,c.sfinanc_id,(SELECT top 1 calc_n FROM VPR_WK_TYPE wt, pr_trans cc WHERE "
-      "wt.Work_Code = cc.empstat_id AND cc.emp_id = e.id ORDER BY cc.d_from DESC) AS calc_n, "
-      "datepart(dd, c.d_to),datepart(mm, c.d_to),datepart(yy, c.d_to), 0 AS kind from pr_emp "
-      "e,pr_trans c,hr_SysPay s,hr_regim r where e.card_id = :card and e.id = c.emp_id and "
-      "c.SysPay_id = s.id and c.Regim_id = r.id union all "
-      "select NULL,emp_id,categ2_id,datepart(dd, d_from),datepart(mm, d_from),"
-      "datepart(yy, d_from),NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
-      "NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
-      "NULL,datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to),1 from "
-      "PRV_EMP_CATEG2 where emp_id in (select id from pr_emp where card_id = :card) "
-      "order by 41, 37, 2, 1";
+// 38-40); column 42 is the person's card.
+std::string AssignmentsText(const std::string& cards)
+{
+    return "select c.D_from,c.emp_id,c.firm_id,datepart(dd, c.d_from),datepart(mm, c.d_from),"
+           "datepart(yy, c.d_from),c.Syspay_id,c.Regim_id,s.Pay_id,c.empstat_id,c.categ_id,c.k1,"
+           "c.k2,e.Avans,0,datepart(dd, e.d_in), datepart(mm, e.d_in), datepart(yy, e.d_in),"
+           "datepart(dd, e.d_out),datepart(mm, e.d_out),datepart(yy, e.d_out),c.Bal_Account,"
+           "c.Sub_Bal_Acc,c.theme_id,c.id,c.number_w,c.cust_id, 0 action_id,c.wage,c.dept_id,"
+           "c.dept_id,-1,c.k1,c.k2,(case when s.pay_period = 'МЕСЯЦ' then case when "
+           "isNull(r.regim_id, r.id) = r.regim_id then Wage else Wage * Number_w end else Wage "
+           "end) AS wage_n,c.sfinanc_id,(SELECT top 1 calc_n FROM VPR_WK_TYPE wt, pr_trans cc "
+           "WHERE wt.Work_Code = cc.empstat_id AND cc.emp_id = e.id ORDER BY cc.d_from DESC) AS "
+           "calc_n, datepart(dd, c.d_to),datepart(mm, c.d_to),datepart(yy, c.d_to), 0 AS kind, "
+           "e.card_id from pr_emp e,pr_trans c,hr_SysPay s,hr_regim r where e.card_id "
+           + cards
+           + " and e.id = c.emp_id and c.SysPay_id = s.id and c.Regim_id = r.id union all "
+             "select NULL,g.emp_id,g.categ2_id,datepart(dd, g.d_from),datepart(mm, g.d_from),"
+             "datepart(yy, g.d_from),NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+             "NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,NULL,"
+             "NULL,NULL,datepart(dd, g.d_to),datepart(mm, g.d_to),datepart(yy, g.d_to),1,k.card_id "
+             "from PRV_EMP_CATEG2 g, pr_emp k where g.emp_id = k.id and k.card_id "
+           + cards + " order by 42, 41, 37, 2, 1";
+}
 
-// The kind (column 41) of the assignments read's category rows.
+// The month rows of the time sheet (that of the closed months when `closed`), the firm's
+// and the employee's standing payments, his deductions and his benefits. Column 41 is the
+// employee, 0 for the firm's payments, which no condition on the employee selects; column
+// 42 the source, column 43 the source's row (the benefits have none): the rows come in that
+// order.
+std::string MonthRowsText(const std::string& employees, bool closed)
+{
+    return "select t.pay_id,p.t_pay,pay_ord,tYear,tMonth,time_dep,Days,Hours,Prc,Summa,"
+           "datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),"
+           "datepart(mm, d_to),datepart(yy, d_to),0,t.id,0.0,0.0,k1,k2,t.id_Main,t.N_dirM,"
+           "N_tab,case when isNULL(t.Acc, '') = '' then rtrim(pAcc) else rtrim(t.Acc) end,"
+           "case when isNULL(t.Acc, '') = '' then rtrim(pSub) else rtrim(t.Sub) end,dept_id,"
+           "(case when t.theme_id>0 then t.theme_id else p.theme_id end),t.cust_id,t.regim_id,"
+           "0 categ_id,t.syspay_id,t.categ2_id,t.Acc,t.theme_id ,p.w_zero,t.sfinanc_id,"
+           "t.trans_id,t.dept2_id,t.emp_id,0,t.id from "
+           + std::string(closed ? "sl_ytabel" : "sl_tabel") + " t,sl_Pay p where emp_id "
+           + employees
+           + " and t.cmonth = :cm and isnull(t.not_approved, 0) <> 1 and t.pay_id = p.id  "
+             "union all select a.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,"
+             "datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),"
+             "datepart(mm, d_to),datepart(yy, d_to),1,a.id,0.0,0.0,0.0,0.0,0,0,0,pAcc,pSub,0,"
+             "p.theme_id,0,0,0,0,a.categ2_id,pAcc,p.theme_id,p.w_zero,a.sfinanc_id,0 trans_id,0,"
+             "0,1,a.id from sl_apay a,sl_Pay p where (Firm_id is null or Firm_id = 0 or Firm_id "
+             "= :firm) and d_from <= convert(datetime, :d2) and d_to >= convert(datetime, :d1) "
+             "and a.Pay_id = p.id  union all select c.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,"
+             "0.0,Prc,Summa,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
+             "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to),2,c.id,0.0,0.0,0.0,0.0,"
+             "c.id_Main,c.N_dirM,0,case when isNULL(c.Acc, '') = '' then rtrim(pAcc) else "
+             "rtrim(c.Acc) end,case when isNULL(c.Acc, '') = '' then rtrim(pSub) else "
+             "rtrim(c.Sub) end,0,(case when c.theme_id>0 then c.theme_id else p.theme_id end),"
+             "c.cust_id,0,0,0,c.categ2_id,c.Acc,c.theme_id,p.w_zero,c.sfinanc_id,c.trans_id,0,"
+             "c.emp_id,2,c.id from sl_cpay c,sl_Pay p where emp_id "
+           + employees
+           + " and c.pay_id = p.id and d_from <= convert(datetime, :d2) and d_to >= "
+             "convert(datetime, :d1)  union all select u.pay_id,p.t_pay,pay_ord,0,0,time_dep,"
+             "0.0,0.0,Prc,Summa,datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),"
+             "datepart(dd, d_to),datepart(mm, d_to),datepart(yy, d_to),3,u.id,Summa_All,Summa_r,"
+             "0.0,0.0,0,0,0,case when isNULL(u.Acc, '') = '' then rtrim(pAcc) else rtrim(u.Acc) "
+             "end,case when isNULL(u.Acc, '') = '' then rtrim(pSub) else rtrim(u.Sub) end,0,"
+             "(case when u.theme_id>0 then u.theme_id else p.theme_id end),u.cust_id,0,0,0,"
+             "u.categ2_id,u.Acc,u.theme_id,p.w_zero,u.sfinanc_id,u.trans_id,0,u.emp_id,3,u.id "
+             "from sl_cret u,sl_Pay p where emp_id "
+           + employees
+           + " and u.pay_id = p.id and d_from <= convert(datetime, :d2) and d_to >= "
+             "convert(datetime, :d1)  union all select l.Pay_id,0,0,0,0,0,0.0,0.0,l.Prc,0.0,0,0,"
+             "0,0,0,0,-1,0,0.0,0.0,0.0,0.0,0,0,0,NULL,NULL,0,0,0,0,0,0,0,NULL,0,0,0,0,0,l.emp_id,"
+             "4,0 from sl_lpay l where l.emp_id "
+           + employees
+           + " and l.D_from <= convert(datetime, :d2) and l.D_to >= convert(datetime, :d1) "
+             "order by 41, 42, 43";
+}
+
+namespace {
+
+// The kind (column 41) of the assignments read's category rows, and the card's column.
 constexpr int CategoryKind = 1;
+constexpr int AssignmentsKeyColumn = 42;
 
-const char* const MonthRowsSql
-    = "select t.pay_id,p.t_pay,pay_ord,tYear,tMonth,time_dep,Days,Hours,Prc,Summa,"
-      "datepart(dd, d_from),datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),"
-      "datepart(mm, d_to),datepart(yy, d_to),0,t.id,0.0,0.0,k1,k2,t.id_Main,t.N_dirM,N_tab,"
-      "case when isNULL(t.Acc, '') = '' then rtrim(pAcc) else rtrim(t.Acc) end,"
-      "case when isNULL(t.Acc, '') = '' then rtrim(pSub) else rtrim(t.Sub) end,dept_id,"
-      "(case when t.theme_id>0 then t.theme_id else p.theme_id end),t.cust_id,t.regim_id,"
-      "0 categ_id,t.syspay_id,t.categ2_id,t.Acc,t.theme_id ,p.w_zero,t.sfinanc_id,t.trans_id,"
-      "t.dept2_id from sl_tabel t,sl_Pay p where emp_id = :emp_id and t.cmonth = :cm and "
-      "isnull(t.not_approved, 0) <> 1 and t.pay_id = p.id  union all "
-      "select a.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
-      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
-      "datepart(yy, d_to),1,a.id,0.0,0.0,0.0,0.0,0,0,0,pAcc,pSub,0,p.theme_id,0,0,0,0,"
-      "a.categ2_id,pAcc,p.theme_id,p.w_zero,a.sfinanc_id,0 trans_id,0 from sl_apay a,sl_Pay p "
-      "where (Firm_id is null or Firm_id = 0 or Firm_id = :firm) and d_from <= convert(datetime, "
-      ":d2) and d_to >= convert(datetime, :d1) and a.Pay_id = p.id  union all "
-      "select c.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
-      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
-      "datepart(yy, d_to),2,c.id,0.0,0.0,0.0,0.0,c.id_Main,c.N_dirM,0,"
-      "case when isNULL(c.Acc, '') = '' then rtrim(pAcc) else rtrim(c.Acc) end,"
-      "case when isNULL(c.Acc, '') = '' then rtrim(pSub) else rtrim(c.Sub) end,0,"
-      "(case when c.theme_id>0 then c.theme_id else p.theme_id end),c.cust_id,0,0,0,"
-      "c.categ2_id,c.Acc,c.theme_id,p.w_zero,c.sfinanc_id,c.trans_id,0 from sl_cpay c,sl_Pay p "
-      "where emp_id = :emp_id and c.pay_id = p.id and d_from <= convert(datetime, :d2) and "
-      "d_to >= convert(datetime, :d1)  union all "
-      "select u.pay_id,p.t_pay,pay_ord,0,0,time_dep,0.0,0.0,Prc,Summa,datepart(dd, d_from),"
-      "datepart(mm, d_from),datepart(yy, d_from),datepart(dd, d_to),datepart(mm, d_to),"
-      "datepart(yy, d_to),3,u.id,Summa_All,Summa_r,0.0,0.0,0,0,0,"
-      "case when isNULL(u.Acc, '') = '' then rtrim(pAcc) else rtrim(u.Acc) end,"
-      "case when isNULL(u.Acc, '') = '' then rtrim(pSub) else rtrim(u.Sub) end,0,"
-      "(case when u.theme_id>0 then u.theme_id else p.theme_id end),u.cust_id,0,0,0,"
-      "u.categ2_id,u.Acc,u.theme_id,p.w_zero,u.sfinanc_id,u.trans_id,0 from sl_cret u,sl_Pay p "
-      "where emp_id = :emp_id and u.pay_id = p.id and d_from <= convert(datetime, :d2) and "
-      "d_to >= convert(datetime, :d1)  union all "
-      "select l.Pay_id,0,0,0,0,0,0.0,0.0,l.Prc,0.0,0,0,0,0,0,0,-1,0,0.0,0.0,0.0,0.0,0,0,0,NULL,"
-      "NULL,0,0,0,0,0,0,0,NULL,0,0,0,0,0 from sl_lpay l where l.emp_id = :emp_id and "
-      "l.D_from <= convert(datetime, :d2) and l.D_to >= convert(datetime, :d1)";
+// The employee (column 41) and the source (column 42) of the month rows: the time sheet's
+// come before the firm's standing payments, the employee's own after them.
+constexpr int MonthRowsKeyColumn = 41;
+constexpr int MonthRowsSourceColumn = 42;
+constexpr int TimeSheetSource = 0;
+constexpr int FirmSource = 1;
 
 // The month rows statement's kind (column 17) of the employee's benefit rows, which come
 // with his rows and only set their benefit factor.
@@ -95,7 +122,9 @@ int Part(int value)
     return value == 0 ? 1 : value;
 }
 
-TDate DateOf(TQuery& q, int column)
+using Row = TResultRows::Row;
+
+TDate DateOf(const Row& q, int column)
 {
     return TDate(Part(q.Aslong(column)), Part(q.Aslong(column + 1)), Part(q.Aslong(column + 2)));
 }
@@ -105,7 +134,7 @@ int MonthOf(const TDate& date)
     return date.year * 12 + date.month;
 }
 
-void Text(TQuery& q, int column, char* target, int limit)
+void Text(const Row& q, int column, char* target, int limit)
 {
     q.Asstring(column, target, limit);
 }
@@ -126,22 +155,24 @@ void BindMonth(TQuery& q, MonthBinds& b)
 }
 
 // The loader's statements, prepared on the first employee of the personal-account context
-// and kept with it, bound to the values below. One that failed is made again.
+// and kept with it, bound to the values below, and the rows the last of them read. One that
+// failed is made again.
 struct LoadStatements
 {
     std::unique_ptr<TQuery> assignments, monthRows, closedMonthRows;
     std::int32_t card = 0;
     MonthBinds month;
+    TResultRows rows;
 };
 LoadStatements g_loads;
 
-template <typename Bind>
-TQuery& Kept(std::unique_ptr<TQuery>& slot, const char* sql, Bind bind)
+template <typename Text, typename Bind>
+TQuery& Kept(std::unique_ptr<TQuery>& slot, Text text, Bind bind)
 {
     if (slot != nullptr && (slot->state() != zsql::StateReady || slot->executionFailed()))
         slot.reset();
     if (slot == nullptr) {
-        slot = std::make_unique<TQuery>(sql, 20, zsql::SmallResult);
+        slot = std::make_unique<TQuery>(text().c_str(), 20, zsql::SmallResult);
         bind(*slot);
     }
     return *slot;
@@ -219,9 +250,17 @@ AssignmentsRead LoadAssignments(TPersonalAccountContext& account, TCalcTableCont
                                 int periodDay)
 {
     account.assignments.clear();
-    TQuery& q = Kept(g_loads.assignments, AssignmentsSql,
-                     [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
-    g_loads.card = account.cardId;
+    // The rows a block read brought for him, else those of his person's own statement.
+    const TResultRows* rows = BlockAssignments(account.cardId);
+    if (rows == nullptr) {
+        TQuery& q = Kept(
+            g_loads.assignments, [] { return AssignmentsText("= :card"); },
+            [](TQuery& k) { k.bindParamByName(":card", 4, 4, &g_loads.card); });
+        g_loads.card = account.cardId;
+        g_loads.rows.Read(q, AssignmentsKeyColumn);
+        rows = &g_loads.rows;
+    }
+    const TResultRows::Range range = rows->RowsOf(account.cardId);
     const int calcMonth = tables.calcMonth();
     int lastRecord = -1;
     const auto dissolved = [&](std::size_t index) {
@@ -245,7 +284,8 @@ AssignmentsRead LoadAssignments(TPersonalAccountContext& account, TCalcTableCont
     // The categories in the order of their start, then of the record; those without a
     // start last.
     std::vector<std::pair<bool, TCategoryPeriod>> categories;
-    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+    for (std::size_t index = range.first; index < range.second; ++index) {
+        const Row q = rows->At(index);
         if (q.Aslong(41) == CategoryKind) {
             TCategoryPeriod c;
             c.categ2_id = q.Aslong(3);
@@ -331,7 +371,7 @@ AssignmentsRead LoadAssignments(TPersonalAccountContext& account, TCalcTableCont
     return read;
 }
 
-void MarkEmpty(TQuery& q, TCalcRow& row)
+void MarkEmpty(const Row& q, TCalcRow& row)
 {
     static const int Columns[][2] = {
         {4, 6},   {5, 7},   {7, 8},   {8, 9},   {9, 10},  {10, 11}, {11, 23}, {12, 24},
@@ -342,18 +382,6 @@ void MarkEmpty(TQuery& q, TCalcRow& row)
     for (const auto& [column, attr] : Columns)
         if (q.isNull(column))
             SetFieldEmpty(row, attr, true);
-}
-
-// The month rows statement over the time sheet of closed months.
-const std::string& ClosedMonthRowsSql()
-{
-    static const std::string text = [] {
-        std::string sql = MonthRowsSql;
-        const std::string open = "from sl_tabel t";
-        sql.replace(sql.find(open), open.size(), "from sl_ytabel t");
-        return sql;
-    }();
-    return text;
 }
 
 }
@@ -370,25 +398,37 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
     std::snprintf(binds.d2, sizeof binds.d2, "%s", account.monthEndText);
     const TAssignment* monthEnd = assignmentInEffect(account);
     const PayConstants& constants = Constants();
-    const auto bindRows = [](TQuery& k) { BindMonth(k, g_loads.month); };
-    TQuery& q = closed ? Kept(g_loads.closedMonthRows, ClosedMonthRowsSql().c_str(), bindRows)
-                       : Kept(g_loads.monthRows, MonthRowsSql, bindRows);
+    // The rows a block read brought for him, else those of his own statement.
+    const TResultRows* rows
+        = closed ? nullptr : BlockMonthRows(binds.emp, binds.cm, binds.firm, binds.d1, binds.d2);
+    if (rows == nullptr) {
+        const auto bindRows = [](TQuery& k) { BindMonth(k, g_loads.month); };
+        TQuery& q
+            = closed ? Kept(
+                  g_loads.closedMonthRows, [] { return MonthRowsText("= :emp_id", true); },
+                  bindRows)
+                     : Kept(
+                         g_loads.monthRows, [] { return MonthRowsText("= :emp_id", false); },
+                         bindRows);
+        g_loads.rows.Read(q, MonthRowsKeyColumn);
+        rows = &g_loads.rows;
+    }
     const TDate dismissal = account.dismissalDate;
     std::vector<std::pair<int, double>> benefits;
-    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+    const auto take = [&](const Row& q) {
         if (q.Aslong(17) == BenefitKind) {
             benefits.emplace_back(q.Aslong(1), q.Asdouble(9));
-            continue;
+            return;
         }
         TCalcRow row;
         row.cpay = q.Aslong(1);
         row.t_pay = static_cast<std::uint8_t>(q.Aslong(2));
         if (tables.filtered() && !tables.inFilter(row.cpay))
-            continue;
+            return;
         const int mode = account.calcMode;
         if ((mode == 2 && row.t_pay != 1) || (mode == 3 && row.t_pay != 2)
             || (mode == 5 && row.t_pay != 4))
-            continue;
+            return;
         MarkEmpty(q, row);
         row.pay_ord = q.Aslong(3);
         row.y = q.Aslong(4) == 0 ? tables.year : q.Aslong(4);
@@ -480,7 +520,19 @@ void loadMonthRows(TPersonalAccountContext& account, TCalcTableContext& tables, 
         row.mainPay = rowMainPay(account, row, false);
         row.activity = monthEnd != nullptr ? monthEnd->action_id : 0;
         account.rows.push_back(row);
-    }
+    };
+    // The time sheet's rows, the firm's standing payments, then the employee's own.
+    const TResultRows::Range own = rows->RowsOf(account.empId);
+    const TResultRows::Range firm = rows->RowsOf(0);
+    for (std::size_t i = own.first; i < own.second; ++i)
+        if (rows->At(i).Aslong(MonthRowsSourceColumn) == TimeSheetSource)
+            take(rows->At(i));
+    for (std::size_t i = firm.first; i < firm.second; ++i)
+        if (rows->At(i).Aslong(MonthRowsSourceColumn) == FirmSource)
+            take(rows->At(i));
+    for (std::size_t i = own.first; i < own.second; ++i)
+        if (rows->At(i).Aslong(MonthRowsSourceColumn) > FirmSource)
+            take(rows->At(i));
     const int calcMonth = tables.calcMonth();
     std::stable_sort(account.rows.begin(), account.rows.end(),
                      [&](const TCalcRow& a, const TCalcRow& b) { return RowLess(a, b, calcMonth); });

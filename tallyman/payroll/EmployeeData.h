@@ -4,12 +4,21 @@
 #pragma once
 #include "PayrollContext.h"
 
+#include <string>
 #include <utility>
 #include <vector>
 
 class Z2VM;
 
 namespace zpay {
+
+// The statements of a person's assignments with his second categories (ordered by card,
+// the card in column 42) and of an employee's month rows (ordered by employee, column 41,
+// with the firm's standing payments under 0): `cards` and `employees` are the condition on
+// the key, one bound value ("= :card", "= :emp_id") or a list, so that one statement reads a
+// block of them.
+std::string AssignmentsText(const std::string& cards);
+std::string MonthRowsText(const std::string& employees, bool closed);
 
 // The statements of the personal-account context, prepared once and bound to its fields.
 void prepareAccountStatements(TPersonalAccountContext& account);

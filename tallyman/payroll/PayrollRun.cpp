@@ -2,6 +2,7 @@
 #include "PayrollRun.h"
 
 #include "Consoles.h"
+#include "EmployeeBlock.h"
 #include "EmployeeData.h"
 #include "Evaluation.h"
 #include "Messages.h"
@@ -17,12 +18,21 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zpay {
 namespace {
+
+// The employees of a block have their month data read in three statements, and those whose
+// calculations send nothing are written in one.
+constexpr std::size_t BlockEmployees = 256;
+// The employee query's rows fetched at a time.
+constexpr int EmployeeFetch = 500;
 
 bool PostgreSql()
 {
@@ -216,11 +226,16 @@ std::string EmployeeLine(const char* head, const Employee& e)
     return line;
 }
 
-// The start of an employee's work: his transaction and his delete, if any.
+// The start of an employee's work: his transaction and his delete, if any. With the run's
+// block writes, the employees before him are written before anything of his is sent, and
+// his delete waits with his rows when nothing of his was sent.
 class EmployeeStart
 {
 public:
-    EmployeeStart(Work& work, TQuery* deletes) : m_work(work), m_deletes(deletes) {}
+    EmployeeStart(Work& work, TQuery* deletes, TBlockWrites* writes)
+        : m_work(work), m_deletes(deletes), m_writes(writes)
+    {
+    }
     // Whatever the run held back for him is not sent after he is done.
     ~EmployeeStart()
     {
@@ -244,6 +259,8 @@ public:
     }
     void send()
     {
+        if (m_writes != nullptr)
+            m_writes->Flush();
         m_work.begin();
         TPersonalAccountContext& account = *Account();
         const bool done = m_held && !account.monthDeleteHeld;
@@ -257,18 +274,34 @@ public:
     // sent it.
     void finish()
     {
-        if (zsql::TakeDeferred() && Account()->monthDeleteHeld)
+        TPersonalAccountContext& account = *Account();
+        if (!zsql::TakeDeferred() || !account.monthDeleteHeld)
+            return;
+        if (m_writes == nullptr) {
             send();
+            return;
+        }
+        account.monthDeleteHeld = false;
+        m_writes->Add(account.empId, account.heldDeleteMonth, Tables()->firmId, {});
     }
+    // Something his calculation sent reached the server while his delete was held back.
+    bool sent() const { return m_sent; }
 
     bool failed = false;
 
 private:
-    static void Send(void* start) { static_cast<EmployeeStart*>(start)->send(); }
+    static void Send(void* start)
+    {
+        auto* self = static_cast<EmployeeStart*>(start);
+        self->m_sent = true;
+        self->send();
+    }
 
     Work& m_work;
     TQuery* m_deletes;
+    TBlockWrites* m_writes;
     bool m_held = false;
+    bool m_sent = false;
 };
 
 void ClosingPay()
@@ -526,7 +559,7 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
         // The first pass only counts: nothing of an employee goes before his own turn.
         int count = 0;
         {
-            TQuery employees(employeesSql.c_str(), 20, 0);
+            TQuery employees(employeesSql.c_str(), EmployeeFetch, 0);
             for (int end = employees.ExecSQL(); end == 0; end = employees.Next())
                 ++count;
         }
@@ -541,17 +574,42 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
         cancelled = false;
         saved = 0;
         notSaved.clear();
-        int n = 1;
         zmessages::UserWaitTime() = 0;
-        TQuery employees(employeesSql.c_str(), 20, 0);
-        for (int end = employees.ExecSQL(); end == 0 && !lostLink; end = employees.Next(), ++n) {
+        // The pass's employees, read whole before the first is calculated, as a cursor holds
+        // the rows of its start.
+        std::vector<Employee> list;
+        std::vector<TBlockMember> members;
+        {
+            TQuery employees(employeesSql.c_str(), EmployeeFetch, 0);
+            for (int end = employees.ExecSQL(); end == 0; end = employees.Next()) {
+                Employee& e = list.emplace_back();
+                e.id = employees.Aslong(1);
+                employees.Asstring(2, e.tabN, 15);
+                employees.Asstring(3, e.name, 79);
+                e.dept = employees.Aslong(4);
+                e.card = employees.Aslong(5);
+                members.push_back({e.id, e.card});
+            }
+        }
+        // A run that replaces the employees' rows of the month holds each one's delete back
+        // until his calculation sends a statement: then the month data of a block of
+        // employees is read ahead, as long as nothing of theirs was sent in between, and,
+        // outside a transaction the host keeps open, their rows are written by blocks.
+        const bool deletesRows = account.deleteMode != 0 && account.deleteMode != 4;
+        const bool holds = deletesRows && PostgreSql();
+        std::optional<TBlockWrites> writes;
+        if (holds && !work.host())
+            writes.emplace(saved, notSaved);
+        TEmployeeBlock block;
+        // Employees read ahead by the next block: one after an employee whose calculation
+        // sent a statement (what was read after him is dropped), twice as many after each
+        // block read, up to a whole block. A run whose every employee sends statements (a
+        // recalculation) reads each one once instead of the rest of a block each time.
+        std::size_t readAhead = BlockEmployees;
+        int n = 1;
+        for (std::size_t i = 0; i < list.size() && !lostLink; ++i, ++n) {
             plans.BeforeEmployee(n);
-            Employee e;
-            e.id = employees.Aslong(1);
-            employees.Asstring(2, e.tabN, 15);
-            employees.Asstring(3, e.name, 79);
-            e.dept = employees.Aslong(4);
-            e.card = employees.Aslong(5);
+            const Employee& e = list[i];
             if (zConsolePut(run.console, EmployeeLine("Загрузка", e), n) == 0) {
                 cancelled = true;
                 break;
@@ -571,52 +629,89 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
                     tables.deptId = successor;
             }
             // His assignments, categories, month rows, benefits and accounts are read before
-            // his transaction opens: they only read what others committed, as they would
-            // inside it, and the driver sets no savepoint before a statement outside a
-            // transaction. The accounts leave out his rows of the month that it deletes.
+            // his transaction opens, with those of the next employees of his block: they only
+            // read what others committed, as they would inside it, and the driver sets no
+            // savepoint before a statement outside a transaction. The accounts leave out his
+            // rows of the month that it deletes.
+            if (holds && !block.Holds(i)) {
+                block.Read(members, i, readAhead, tables, deletesRows);
+                readAhead = std::min(readAhead * 2, BlockEmployees);
+            }
+            block.Arm(i);
             const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
             account.phase = -1;
             std::string line = EmployeeLine("Загрузка", e);
             line.replace(0, std::string("Загрузка").size(), "Расчет  ");
             if (zConsolePut(run.console, line, n) == 0) {
+                block.Disarm();
                 cancelled = true;
                 break;
             }
-            if (!loaded)
+            if (!loaded) {
+                block.Disarm();
                 continue;
-            const bool deletesRows = account.deleteMode != 0 && account.deleteMode != 4;
+            }
             if (!account.rows.empty())
                 loadEmployeeAccounts(deletesRows);
+            block.Disarm();
             empId = e.id;
-            EmployeeStart start(work, deletesRows ? &deleteMonth
-                                      : account.deleteMode != 0 ? &deleteTrace
-                                                                : nullptr);
-            // On PostgreSQL the month's delete waits for the first statement the calculation
-            // sends, or goes with his save's insert: his rows are then replaced by one
-            // statement, with no transaction of the run's around it.
-            if (deletesRows && PostgreSql())
-                start.hold(month_);
-            else
-                start.send();
-            zTrace("НАЧАЛО расчета");
-            bool ok = !start.failed && calculateEmployee();
-            if (ok)
-                start.finish();
-            ok = ok && !start.failed;
-            zTrace("КОНЕЦ расчета");
+            const std::string label = std::string("\n") + e.tabN + " - " + e.name;
+            if (writes)
+                writes->BeginEmployee(label);
+            bool ok = false;
+            bool sent = false;
+            {
+                EmployeeStart start(work,
+                                    deletesRows               ? &deleteMonth
+                                    : account.deleteMode != 0 ? &deleteTrace
+                                                              : nullptr,
+                                    writes ? &*writes : nullptr);
+                // On PostgreSQL the month's delete waits for the first statement the
+                // calculation sends, or goes with his rows: they are then replaced by one
+                // statement, with no transaction of the run's around it.
+                if (holds)
+                    start.hold(month_);
+                else
+                    start.send();
+                zTrace("НАЧАЛО расчета");
+                ok = !start.failed && calculateEmployee();
+                if (ok)
+                    start.finish();
+                ok = ok && !start.failed;
+                sent = start.sent();
+                zTrace("КОНЕЦ расчета");
+            }
+            // What his calculation sent may have changed what the next employees read.
+            if (sent) {
+                block.DropAfter(i);
+                readAhead = 1;
+            }
+            const bool waits = writes && writes->TookCurrent();
             if (ok && work.commit()) {
-                ++saved;
+                if (!waits)
+                    ++saved;
             } else {
                 work.rollback();
                 if (work.lost()) {
                     lostLink = true;
                     break;
                 }
-                notSaved += std::string("\n") + e.tabN + " - " + e.name;
+                if (waits)
+                    writes->CurrentNotSaved();
+                else
+                    notSaved += label;
             }
+            if (writes)
+                writes->HoldUntilNextRequest();
         }
-        if (lostLink)
+        // The employees calculated are written before the run-end program.
+        if (writes && !lostLink)
+            writes->Flush();
+        writes.reset();
+        if (lostLink || work.lost()) {
+            lostLink = true;
             break;
+        }
         work.begin();
         const double again = runTableProgram(tables.runEndPay, cancelled ? "1" : "0");
         if (!work.commit())

@@ -2,6 +2,7 @@
 #include "PersonalAccounts.h"
 
 #include "AccountsAndTrace.h"
+#include "EmployeeBlock.h"
 #include "EmployeeData.h"
 #include "Evaluation.h"
 #include "Messages.h"
@@ -9,6 +10,8 @@
 #include "TDate.h"
 #include "TQuery.h"
 #include "ZLibrary.h"
+
+#include <odbc/CDatabase.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,40 +29,93 @@ const char* const BoundSql
       "sl_profit WHERE emp_id IN (SELECT id FROM pr_emp WHERE card_id = :card) AND d >= "
       "convert(datetime, :dff) AND d <= convert(datetime, :dft) ";
 
-const char* const LoadSql
-    = "SELECT 1, l.id, l.emp_id, l.firm_id, 0 firm_acc_id,l.pay_id, l.Tyear, l.tMonth,0 day,"
-      "l.days,l.hours, l.prc,l.Summa,0 sk,l.cMonth,l.cmr,l.n_dirm,l.id_main,l.tabel_id,"
-      "0 profit_type,0 gni_id,0 sk_gni_id,l.DEPT_ID,l.ACC_ID,l.THEME_ID,l.CUST_ID,l.CATEG_ID,"
-      "l.CATEG2_ID,l.STATUS_ID,0 tax,0 tax3 ,p.t_pay,l.sfinanc_id,l.n1,l.n2,0,0,0,0 rpv_id,"
-      "0 dpay,l.acc,l.sub,l.trans_id,l.dept2_id FROM sl_Lic l, sl_pay p WHERE :how in (1, 3) "
-      "AND l.pay_id = p.id AND l.emp_id IN (SELECT id FROM pr_emp WHERE card_id = :card) AND "
-      "l.cMonth >= :cm1 AND l.cMonth <= :cm2 UNION ALL SELECT 2, p.id, p.emp_id, e.firm_id, "
-      "0 firm_acc_id,t.id, datepart(yy, p.d),datepart(mm, p.d),datepart(dd, p.d),0 days, "
-      "0 hours, 0 prc, p.Summa, p.priv sk, datepart(yy, p.d)* 12+ datepart(mm, p.d) cmonth, "
-      "0 cmr,p.n_dirm, p.id_main, 0 tabel_id,p.profit_type, t.gni_id, tpriv.gni_id,0 DEPT_ID ,"
-      "t.ACC_ID, 0 THEME_ID, 0 CUST_ID, 0 CATEG_ID, 0 CATEG2_ID, 0 STATUS_ID ,p.tax, p.tax3 ,"
-      "t.t_pay,0 sfinanc,p.tax n1,p.tax3 n2, 0,0,0,0 rpv_id,0 dpay,t.acc,t.sub,0,0 FROM pr_emp "
-      "e JOIN sl_profit p ON e.id = p.emp_id JOIN sl_tprofit t ON p.tprofit_id = t.id LEFT "
-      "OUTER JOIN sl_tprofit tpriv ON p.priv_tprofit_id = tpriv.id WHERE :how in (2, 3) AND "
-      "e.card_id = :card AND p.d >= convert(datetime, :dff) AND p.d <= convert(datetime, :dft) ";
+// The columns of an account row and of an income row (with its tax and tax3 in columns 30
+// and 31), 44 each, and the sources of the income rows up to their condition on the card.
+const char* const LicColumns
+    = "1, l.id, l.emp_id, l.firm_id, 0 firm_acc_id,l.pay_id, l.Tyear, l.tMonth,0 day,l.days,"
+      "l.hours, l.prc,l.Summa,0 sk,l.cMonth,l.cmr,l.n_dirm,l.id_main,l.tabel_id,0 profit_type,"
+      "0 gni_id,0 sk_gni_id,l.DEPT_ID,l.ACC_ID,l.THEME_ID,l.CUST_ID,l.CATEG_ID,l.CATEG2_ID,"
+      "l.STATUS_ID,0 tax,0 tax3 ,p.t_pay,l.sfinanc_id,l.n1,l.n2,0,0,0,0 rpv_id,0 dpay,l.acc,"
+      "l.sub,l.trans_id,l.dept2_id";
+const char* const IncomeColumns
+    = "2, p.id, p.emp_id, e.firm_id, 0 firm_acc_id,t.id, datepart(yy, p.d),datepart(mm, p.d),"
+      "datepart(dd, p.d),0 days, 0 hours, 0 prc, p.Summa, p.priv sk, datepart(yy, p.d)* 12+ "
+      "datepart(mm, p.d) cmonth, 0 cmr,p.n_dirm, p.id_main, 0 tabel_id,p.profit_type, t.gni_id, "
+      "tpriv.gni_id,0 DEPT_ID ,t.ACC_ID, 0 THEME_ID, 0 CUST_ID, 0 CATEG_ID, 0 CATEG2_ID, "
+      "0 STATUS_ID ,p.tax, p.tax3 ,t.t_pay,0 sfinanc,p.tax n1,p.tax3 n2, 0,0,0,0 rpv_id,0 dpay,"
+      "t.acc,t.sub,0,0";
+const char* const IncomeSources
+    = " FROM pr_emp e JOIN sl_profit p ON e.id = p.emp_id JOIN sl_tprofit t ON p.tprofit_id = "
+      "t.id LEFT OUTER JOIN sl_tprofit tpriv ON p.priv_tprofit_id = tpriv.id WHERE :how in (2, "
+      "3) AND e.card_id ";
+const char* const IncomeDates = " AND p.d >= convert(datetime, :dff) AND p.d <= "
+                                "convert(datetime, :dft) ";
 
-// A person's first read: the rows of the range, then the months his rows of the range reach
-// (rows of kind 0: the first and last calculation month, from the accounts and from the
-// incomes), in one statement.
-std::string FirstLoadSql()
+const std::string& LoadSql()
+{
+    static const std::string text
+        = std::string("SELECT ") + LicColumns
+          + " FROM sl_Lic l, sl_pay p WHERE :how in (1, 3) AND l.pay_id = p.id AND l.emp_id IN "
+            "(SELECT id FROM pr_emp WHERE card_id = :card) AND l.cMonth >= :cm1 AND l.cMonth <= "
+            ":cm2 UNION ALL SELECT "
+          + IncomeColumns + IncomeSources + "= :card" + IncomeDates;
+    return text;
+}
+
+// The card of a first read's row (column 45, after the rows' 44); the part (46: 1 the
+// accounts, 2 the incomes, 3 the months their rows reach) and the row (47) come after it, in
+// the order of the rows.
+constexpr int FirstLoadKeyColumn = 45;
+
+}
+
+std::string FirstLoadText(const std::string& cards, const std::string& skipped)
 {
     std::string padding;
     for (int column = 4; column <= 44; ++column)
         padding += ", NULL";
-    return std::string(LoadSql)
-           + "UNION ALL SELECT 0, min(cmonth), max(cmonth)" + padding
-           + " FROM sl_Lic WHERE emp_id IN (SELECT id FROM pr_emp WHERE card_id = :card) AND "
-             "mMonth >= :cm1 AND mMonth <= :cm2 UNION ALL SELECT 0, min(datepart(yy, d)* 12+ "
-             "datepart(mm, d)), max(datepart(yy, d)* 12+ datepart(mm, d))"
+    // On PostgreSQL each employee record's rows are looked up by the record, as for one
+    // person: a plan made while the month's rows were few would otherwise read all the
+    // month's rows for every block of persons. OFFSET 0 keeps the planner from turning the
+    // lookup back into a join of the whole tables.
+    const CDatabase* db = SharedConnection();
+    const bool byRecord = db != nullptr && db->Dialect() == odbc::ServerDialect::PostgreSql;
+    const std::string accounts
+        = "SELECT " + std::string(LicColumns) + ", ke.card_id, 1, l.id FROM "
+          + (byRecord ? "pr_emp ke CROSS JOIN LATERAL (SELECT * FROM sl_Lic WHERE emp_id = ke.id "
+                        "AND cMonth >= :cm1 AND cMonth <= :cm2 AND NOT (cMonth = :skipcm AND "
+                        "emp_id "
+                          + skipped
+                          + ") OFFSET 0) l, sl_pay p WHERE :how in (1, 3) AND l.pay_id = p.id "
+                            "AND ke.card_id "
+                          + cards
+                      : "sl_Lic l, sl_pay p, pr_emp ke WHERE :how in (1, 3) AND l.pay_id = p.id "
+                        "AND ke.id = l.emp_id AND ke.card_id "
+                          + cards
+                          + " AND l.cMonth >= :cm1 AND l.cMonth <= :cm2 AND NOT (l.cMonth = "
+                            ":skipcm AND l.emp_id "
+                          + skipped + ")");
+    const std::string reach
+        = byRecord ? "FROM pr_emp bk CROSS JOIN LATERAL (SELECT cmonth FROM sl_Lic WHERE emp_id = "
+                     "bk.id AND mMonth >= :cm1 AND mMonth <= :cm2 OFFSET 0) bl WHERE bk.card_id "
+                         + cards
+                   : "FROM sl_Lic bl, pr_emp bk WHERE bk.id = bl.emp_id AND bl.mMonth >= :cm1 AND "
+                     "bl.mMonth <= :cm2 AND bk.card_id "
+                         + cards;
+    return accounts + " UNION ALL SELECT " + IncomeColumns + ", e.card_id, 2, p.id" + IncomeSources
+           + cards + IncomeDates + "UNION ALL SELECT 0, min(bl.cmonth), max(bl.cmonth)" + padding
+           + ", bk.card_id, 3, 0 " + reach
+           + " GROUP BY bk.card_id UNION ALL SELECT 0, min(datepart(yy, bp.d)* 12+ datepart(mm, "
+             "bp.d)), max(datepart(yy, bp.d)* 12+ datepart(mm, bp.d))"
            + padding
-           + " FROM sl_profit WHERE emp_id IN (SELECT id FROM pr_emp WHERE card_id = :card) AND "
-             "d >= convert(datetime, :dff) AND d <= convert(datetime, :dft) ";
+           + ", bk.card_id, 3, 1 FROM sl_profit bp, pr_emp bk WHERE bk.id = bp.emp_id AND "
+             "bk.card_id "
+           + cards
+           + " AND bp.d >= convert(datetime, :dff) AND bp.d <= convert(datetime, :dft) GROUP BY "
+             "bk.card_id ORDER BY 45, 46, 47";
 }
+
+namespace {
 
 constexpr std::size_t FirstCapacity = 200;
 constexpr std::size_t CapacityStep = 50;
@@ -82,6 +138,7 @@ struct Cache
     std::unique_ptr<TQuery> boundQuery;
     std::unique_ptr<TQuery> loadQuery;
     std::unique_ptr<TQuery> firstQuery;
+    TResultRows firstRows;
     std::int32_t how = 0, bindCard = 0, from = 0, to = 0;
     char dff[12] = {}, dft[12] = {};
 };
@@ -162,7 +219,8 @@ void IncomeAnalytics(TLicRow& row)
     row.status = a.status;
 }
 
-void ReadRow(TQuery& q, TLicRow& r)
+template <typename Source>
+void ReadRow(Source& q, TLicRow& r)
 {
     r.t = static_cast<std::int8_t>(q.Aslong(1));
     r.id = q.Aslong(2);
@@ -431,7 +489,8 @@ void boundCalcMonths(int card, int& from, int& to)
 namespace {
 
 // The query's current row into the cache, with an income's tax row after it.
-void TakeRow(TQuery& q)
+template <typename Source>
+void TakeRow(Source& q)
 {
     TLicRow read;
     ReadRow(q, read);
@@ -457,31 +516,55 @@ void TakeRow(TQuery& q)
     g_cache.rows.push_back(taxRow);
 }
 
+// A first read of several persons binds neither the card nor the employee left out: its
+// caller binds those of its conditions.
+void BindLoad(TQuery& q, bool first = false, bool single = true)
+{
+    q.bindParamByName(":how", 4, 4, &g_cache.how);
+    if (single)
+        q.bindParamByName(":card", 4, 4, &g_cache.bindCard);
+    if (first && single) {
+        q.bindParamByName(":skip", 4, 4, &g_cache.skippedEmployee);
+        q.bindParamByName(":skipcm", 4, 4, &g_cache.skippedMonth);
+    }
+    q.bindParamByName(":cm1", 4, 4, &g_cache.from);
+    q.bindParamByName(":cm2", 4, 4, &g_cache.to);
+    q.bindParamByName(":dff", 12, sizeof g_cache.dff, g_cache.dff);
+    q.bindParamByName(":dft", 12, sizeof g_cache.dft, g_cache.dft);
+}
+
+void SetLoadBinds(int how, int card, int from, int to)
+{
+    g_cache.how = how;
+    g_cache.bindCard = card;
+    g_cache.from = from;
+    g_cache.to = to;
+    DateTexts(from, to);
+}
+
 // A person with nothing cached: the bounds and the rows of the months asked in one
 // statement. Where his rows reach beyond those months, the whole reach is loaded as one
 // instead, as if the bounds had been read first. The cached months and bounds are set.
 void FirstLoad(int card, int from, int to)
 {
-    if (g_cache.firstQuery == nullptr) {
-        g_cache.firstQuery = std::make_unique<TQuery>(FirstLoadSql().c_str(), 60,
-                                                      zsql::SmallResult);
-        TQuery& q = *g_cache.firstQuery;
-        q.bindParamByName(":how", 4, 4, &g_cache.how);
-        q.bindParamByName(":card", 4, 4, &g_cache.bindCard);
-        q.bindParamByName(":cm1", 4, 4, &g_cache.from);
-        q.bindParamByName(":cm2", 4, 4, &g_cache.to);
-        q.bindParamByName(":dff", 12, sizeof g_cache.dff, g_cache.dff);
-        q.bindParamByName(":dft", 12, sizeof g_cache.dft, g_cache.dft);
+    // The rows a block read brought for him, else those of his own statement.
+    const TResultRows* rows
+        = BlockAccounts(card, from, to, g_cache.skippedEmployee, g_cache.skippedMonth);
+    if (rows == nullptr) {
+        if (g_cache.firstQuery == nullptr) {
+            g_cache.firstQuery = std::make_unique<TQuery>(
+                FirstLoadText("= :card", "= :skip").c_str(), 60, zsql::SmallResult);
+            BindLoad(*g_cache.firstQuery, true);
+        }
+        SetLoadBinds(3, card, from, to);
+        g_cache.firstRows.Read(*g_cache.firstQuery, FirstLoadKeyColumn);
+        rows = &g_cache.firstRows;
     }
-    g_cache.how = 3;
-    g_cache.bindCard = card;
-    g_cache.from = from;
-    g_cache.to = to;
-    DateTexts(from, to);
     const int serial = g_cache.serial;
     int first = from, last = to;
-    TQuery& q = *g_cache.firstQuery;
-    for (int end = q.ExecSQL(); end == 0; end = q.Next()) {
+    const TResultRows::Range range = rows->RowsOf(card);
+    for (std::size_t index = range.first; index < range.second; ++index) {
+        const TResultRows::Row q = rows->At(index);
         if (q.Aslong(1) == 0) {
             Widen(first, last, q.Aslong(2));
             Widen(first, last, q.Aslong(3));
@@ -509,6 +592,20 @@ void FirstLoad(int card, int from, int to)
 
 }
 
+std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped)
+{
+    auto q = std::make_unique<TQuery>(FirstLoadText(cards, skipped).c_str(), 60,
+                                      zsql::SmallResult);
+    BindLoad(*q, true, false);
+    return q;
+}
+
+bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows)
+{
+    SetLoadBinds(3, 0, from, to);
+    return rows.Read(q, FirstLoadKeyColumn);
+}
+
 int LoadLic0(int from, int to, int how)
 {
     if (to < from)
@@ -516,20 +613,10 @@ int LoadLic0(int from, int to, int how)
     if (how < 1 || how > 3)
         return -2;
     if (g_cache.loadQuery == nullptr) {
-        g_cache.loadQuery = std::make_unique<TQuery>(LoadSql, 60, zsql::SmallResult);
-        TQuery& q = *g_cache.loadQuery;
-        q.bindParamByName(":how", 4, 4, &g_cache.how);
-        q.bindParamByName(":card", 4, 4, &g_cache.bindCard);
-        q.bindParamByName(":cm1", 4, 4, &g_cache.from);
-        q.bindParamByName(":cm2", 4, 4, &g_cache.to);
-        q.bindParamByName(":dff", 12, sizeof g_cache.dff, g_cache.dff);
-        q.bindParamByName(":dft", 12, sizeof g_cache.dft, g_cache.dft);
+        g_cache.loadQuery = std::make_unique<TQuery>(LoadSql().c_str(), 60, zsql::SmallResult);
+        BindLoad(*g_cache.loadQuery);
     }
-    g_cache.how = how;
-    g_cache.bindCard = g_cache.card;
-    g_cache.from = from;
-    g_cache.to = to;
-    DateTexts(from, to);
+    SetLoadBinds(how, g_cache.card, from, to);
     ++g_cache.loads;
     TQuery& q = *g_cache.loadQuery;
     for (int end = q.ExecSQL(); end == 0; end = q.Next())

@@ -6,8 +6,11 @@
 #include "CalcRow.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class TQuery;
 
 struct TLicRow
 {
@@ -56,6 +59,8 @@ struct TLicRow
 
 namespace zpay {
 
+class TResultRows;
+
 inline constexpr int LicRowValueCount = 39;
 
 // Forgets everything (no person, no rows, no statements); keeps the statements but empties
@@ -72,6 +77,16 @@ int LoadLic(int card, int from, int to, int mode);
 int LoadLicWithout(int card, int from, int to, int employee, int month);
 // The widest calculation-month range of the person's rows whose work months lie in from..to.
 void boundCalcMonths(int card, int& from, int& to);
+// The first read of persons' accounts and incomes of calculation months from..to with the
+// months their rows reach, ordered by card: `cards` is the condition on the card, one bound
+// card ("= :card") or several; the account rows of calculation month :skipcm of the
+// employees of `skipped` (one or several) are left out, those that the run deletes.
+// NewFirstLoads prepares it, bound to the values that ReadFirstLoads gives it but the cards,
+// the employees and the month left out (its caller binds those), and ReadFirstLoads reads
+// it, keyed by card; false when it failed.
+std::string FirstLoadText(const std::string& cards, const std::string& skipped);
+std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped);
+bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows);
 // Appends the rows of calculation months from..to: how 1 accounts, 2 incomes, 3 both.
 // -1 when to < from, -2 for another how.
 int LoadLic0(int from, int to, int how);

@@ -5,12 +5,19 @@
 #include "EmployeeData.h"
 #include "Messages.h"
 #include "PersonalAccounts.h"
+#include "TDbSession.h"
 #include "TQuery.h"
 #include "ZLibrary.h"
 
+#include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/Statement.h>
+#include <quordata/FatalDBError.h>
+
+#include <sqlext.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -378,6 +385,59 @@ std::vector<TCalcRow> nettedRows(const TPersonalAccountContext& account,
     return written;
 }
 
+namespace {
+
+// One employee's write: his rows by themselves, or after the month's delete in one
+// statement. False when a statement failed.
+bool WriteEmployee(TPersonalAccountContext& account, const InsertBinds* rows, std::size_t count,
+                   bool withDelete)
+{
+    // Each statement is prepared on the first save of the account that needs its row count
+    // and kept: a refused statement drops it, so that the next save starts on a fresh one.
+    std::vector<std::unique_ptr<TQuery>>& statements
+        = withDelete ? account.replaceStatements : account.insertStatements;
+    if (statements.size() != InsertBatch)
+        statements.resize(InsertBatch);
+    const InsertBinds shared = rows[0];
+    for (std::size_t first = 0; first < count; first += InsertBatch) {
+        const std::size_t batch = std::min(InsertBatch, count - first);
+        std::unique_ptr<TQuery>& statement = statements[batch - 1];
+        if (statement == nullptr) {
+            statement = NewInsert(batch, withDelete);
+            if (statement == nullptr)
+                return false;
+        }
+        for (std::size_t row = 0; row < batch; ++row)
+            g_insertBinds[row] = rows[first + row];
+        g_insertBinds[0].emp = shared.emp;
+        g_insertBinds[0].cmonth = shared.cmonth;
+        g_insertBinds[0].firm = shared.firm;
+        statement->ExecSQL();
+        if (statement->executionFailed() || statement->state() != zsql::StateReady) {
+            statement.reset();
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<InsertBinds> Binds(const std::vector<TCalcRow>& written, int employee, int month,
+                               int firm)
+{
+    std::vector<InsertBinds> rows(written.size());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        FillInsertRow(rows[i], written[i]);
+        rows[i].emp = employee;
+        rows[i].cmonth = month;
+        rows[i].firm = firm;
+    }
+    return rows;
+}
+
+TBlockWrites* g_blockWrites = nullptr;
+
+}
+
 bool SaveToDB()
 {
     TPersonalAccountContext& account = *Account();
@@ -385,50 +445,361 @@ bool SaveToDB()
     std::vector<TCalcRow> saved = savedRowsOfMonth(account.empId, tables.firmId,
                                                    tables.calcMonth(), true);
     const std::vector<TCalcRow> written = nettedRows(account, tables, std::move(saved));
+    // The month's delete the run held back goes with the rows when nothing has reached the
+    // server since it was held back: his rows then wait for the run's next block write, which
+    // replaces them whole or not at all, or they go in one insert with the delete. What the
+    // run held back is held again, with the delete done, for anything sent after the save.
+    // Otherwise the delete goes first, by itself, as the insert is sent.
+    const CDatabase* db = SharedConnection();
+    const bool held = account.monthDeleteHeld && account.heldDeleteMonth == tables.calcMonth()
+                      && db != nullptr && db->GetRequestCount() == account.heldDeleteRequests;
+    if (held && g_blockWrites != nullptr) {
+        account.monthDeleteHeld = false;
+        g_blockWrites->Add(account.empId, tables.calcMonth(), tables.firmId, written);
+        return true;
+    }
     if (written.empty())
         return true;
-    // The month's delete the run held back goes in the insert when the rows fit one
-    // statement and nothing has reached the server since it was held back: the rows are
-    // then replaced whole or not at all by that one statement, and what the run held back
-    // is held again, with the delete done, for anything sent after the save. Otherwise the
-    // delete goes first, by itself, as the insert is sent.
-    const CDatabase* db = SharedConnection();
-    zsql::Deferred held;
-    if (account.monthDeleteHeld && account.heldDeleteMonth == tables.calcMonth()
-        && written.size() <= InsertBatch && db != nullptr
-        && db->GetRequestCount() == account.heldDeleteRequests)
-        held = zsql::TakeDeferred();
-    const bool withDelete = static_cast<bool>(held);
+    zsql::Deferred deferred;
+    if (held && written.size() <= InsertBatch)
+        deferred = zsql::TakeDeferred();
+    const bool withDelete = static_cast<bool>(deferred);
     if (withDelete)
         account.monthDeleteHeld = false;
-    // Each statement is prepared on the first save of the account that needs its row count
-    // and kept: a refused statement drops it, so that the next save starts on a fresh one.
-    std::vector<std::unique_ptr<TQuery>>& statements
-        = withDelete ? account.replaceStatements : account.insertStatements;
-    if (statements.size() != InsertBatch)
-        statements.resize(InsertBatch);
-    g_insertBinds[0].emp = account.empId;
-    g_insertBinds[0].cmonth = tables.calcMonth();
-    g_insertBinds[0].firm = tables.firmId;
-    for (std::size_t first = 0; first < written.size(); first += InsertBatch) {
-        const std::size_t rows = std::min(InsertBatch, written.size() - first);
-        std::unique_ptr<TQuery>& statement = statements[rows - 1];
-        if (statement == nullptr) {
-            statement = NewInsert(rows, withDelete);
-            if (statement == nullptr)
-                return false;
-        }
-        for (std::size_t row = 0; row < rows; ++row)
-            FillInsertRow(g_insertBinds[row], written[first + row]);
-        statement->ExecSQL();
-        if (statement->executionFailed() || statement->state() != zsql::StateReady) {
-            statement.reset();
-            return false;
+    const std::vector<InsertBinds> rows = Binds(written, account.empId, tables.calcMonth(),
+                                                tables.firmId);
+    const bool ok = WriteEmployee(account, rows.data(), rows.size(), withDelete);
+    if (ok && withDelete)
+        zsql::Defer(deferred);
+    return ok;
+}
+
+namespace {
+
+// The statement of a block: the employees' deletes of their month (their numbers an array,
+// which the deletes look up one by one in an index on them), then their rows, which
+// json_populate_recordset turns into rows of the table by column name, each value through
+// its column type's input as a bound value would be, in their order.
+constexpr const char* BlockWriteText
+    = "with trace as (delete from sl_trace where cmonth = ? and emp_id = any(cast(? as "
+      "integer[]))), replaced as (delete from sl_Lic where cmonth = ? and emp_id = any(cast(? as "
+      "integer[]))) insert into sl_Lic(emp_id,tYear,tMonth,Days,Hours,Pay_id,Prc,Summa,cmonth,"
+      "cmr,dept_id,Acc_id,id_Main,N_dirM,theme_id,firm_id,Categ_id,Status_id,Categ2_id,cust_id,"
+      "tabel_id,mmonth,Acc,Sub,p,Days128,sfinanc_id,n1,n2,trans_id,dept2_id) (select emp_id,tyear,"
+      "tmonth,days,hours,pay_id,prc,summa,cmonth,cmr,dept_id,acc_id,id_main,n_dirm,theme_id,"
+      "firm_id,categ_id,status_id,categ2_id,cust_id,tabel_id,mmonth,acc,sub,p,days128,"
+      "sfinanc_id,n1,n2,trans_id,dept2_id from json_populate_recordset(cast(null as sl_Lic), "
+      "cast(? as json)) with ordinality as r order by ordinality)";
+
+void AppendNumber(std::string& text, std::int32_t value)
+{
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// A double as the driver sends a bound one (17 significant digits), so that the column's
+// input rounds the same text; a value that is not a number goes as that text.
+void AppendNumber(std::string& text, double value)
+{
+    char digits[40];
+    const auto end
+        = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17).ptr;
+    const bool finite = std::isfinite(value);
+    if (!finite)
+        text += '"';
+    text.append(digits, end);
+    if (!finite)
+        text += '"';
+}
+
+void AppendText(std::string& text, const char* value)
+{
+    text += '"';
+    for (const char* c = value; *c != 0; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += *c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            text += escaped;
+        } else {
+            text += *c;
         }
     }
-    if (withDelete)
-        zsql::Defer(held);
+    text += '"';
+}
+
+void AppendRow(std::string& text, const InsertBinds& b)
+{
+    const std::pair<const char*, std::int32_t> numbers[] = {
+        {"{\"emp_id\":", b.emp},       {",\"tyear\":", b.tYear},     {",\"tmonth\":", b.tMonth},
+        {",\"pay_id\":", b.pay},       {",\"cmonth\":", b.cmonth},   {",\"cmr\":", b.cmr},
+        {",\"dept_id\":", b.dept},     {",\"acc_id\":", b.acc},      {",\"id_main\":", b.rId},
+        {",\"n_dirm\":", b.ndir},      {",\"theme_id\":", b.theme},  {",\"firm_id\":", b.firm},
+        {",\"categ_id\":", b.cat},     {",\"status_id\":", b.stat},  {",\"categ2_id\":", b.cat2},
+        {",\"cust_id\":", b.cust},     {",\"mmonth\":", b.mmonth},   {",\"sfinanc_id\":", b.sfin},
+        {",\"n1\":", b.n1},            {",\"n2\":", b.n2},           {",\"trans_id\":", b.trans},
+        {",\"dept2_id\":", b.dept2},
+    };
+    for (const auto& [name, value] : numbers) {
+        text += name;
+        AppendNumber(text, value);
+    }
+    const std::pair<const char*, double> doubles[] = {
+        {",\"days\":", b.days}, {",\"hours\":", b.hours},     {",\"prc\":", b.prc},
+        {",\"summa\":", b.sum}, {",\"days128\":", b.days128},
+    };
+    for (const auto& [name, value] : doubles) {
+        text += name;
+        AppendNumber(text, value);
+    }
+    text += ",\"tabel_id\":";
+    if (b.tabel == 0)
+        text += "null";
+    else
+        AppendNumber(text, b.tabel);
+    text += ",\"acc\":";
+    AppendText(text, b.accCode);
+    text += ",\"sub\":";
+    AppendText(text, b.subCode);
+    text += ",\"p\":\".\"}";
+}
+
+bool LinkLost()
+{
+    const CDatabase* db = SharedConnection();
+    return db == nullptr || !db->IsOpen() || db->IsConnectionLost();
+}
+
+}
+
+struct TBlockWrites::Impl
+{
+    Impl(int& saved, std::string& notSaved) : saved(saved), notSaved(notSaved) {}
+
+    struct Waiting
+    {
+        std::int32_t employee = 0;
+        std::int32_t month = 0;
+        std::size_t first = 0, count = 0;   // in rows
+        std::string label;
+    };
+
+    // Before a request or an output of the run's thread; another thread's are not the run's.
+    static void Send(void* self)
+    {
+        if (OwnedByThisThread())
+            static_cast<Impl*>(self)->Flush();
+    }
+    bool IsOurs(const zsql::Deferred& deferred) const
+    {
+        return deferred.send == &Impl::Send && deferred.context == this;
+    }
+
+    void Flush();
+    // The waiting employees [first, first + count) in one statement; false when it failed.
+    bool WriteBlock(std::size_t first, std::size_t count);
+    bool WriteOne(std::size_t index);
+
+    int& saved;
+    std::string& notSaved;
+    std::vector<Waiting> waiting;
+    std::vector<InsertBinds> rows;
+    std::string label;
+    // The current employee's rows were handed over; they wait at this place (-1 when no
+    // more), and were written.
+    bool tookCurrent = false;
+    std::ptrdiff_t currentAt = -1;
+    bool currentWritten = false;
+    bool flushing = false;
+    std::unique_ptr<odbc::Statement> statement;
+    std::string employees, json;
+    std::int32_t month = 0;
+};
+
+bool TBlockWrites::Impl::WriteBlock(std::size_t first, std::size_t count)
+{
+    employees = "{";
+    json = "[";
+    for (std::size_t i = first; i < first + count; ++i) {
+        const Waiting& w = waiting[i];
+        if (i != first)
+            employees += ',';
+        AppendNumber(employees, w.employee);
+        for (std::size_t r = w.first; r < w.first + w.count; ++r) {
+            if (json.size() > 1)
+                json += ',';
+            AppendRow(json, rows[r]);
+        }
+    }
+    employees += '}';
+    json += ']';
+    month = waiting[first].month;
+    CDatabase* db = SharedConnection();
+    if (db == nullptr)
+        return false;
+    const bool tracing = (ZLibrary::Instance().z_debug & 0x40) != 0;
+    const std::uint32_t start = tracing ? zsql::TickCount() : 0;
+    try {
+        if (statement == nullptr) {
+            statement = std::make_unique<odbc::Statement>(*db);
+            statement->Prepare(BlockWriteText, odbc::TextDialect::Native);
+        }
+        const SQLHSTMT handle = statement->Handle();
+        SQLLEN employeesLength = static_cast<SQLLEN>(employees.size());
+        SQLLEN jsonLength = static_cast<SQLLEN>(json.size());
+        for (SQLUSMALLINT marker : {SQLUSMALLINT{1}, SQLUSMALLINT{3}}) {
+            statement->Check(SQLBindParameter(handle, marker, SQL_PARAM_INPUT, SQL_C_SLONG,
+                                              SQL_INTEGER, 0, 0, &month, 0, nullptr));
+            statement->Check(SQLBindParameter(handle, marker + 1, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                              SQL_LONGVARCHAR, employees.size(), 0,
+                                              employees.data(), employeesLength,
+                                              &employeesLength));
+        }
+        statement->Check(SQLBindParameter(handle, 5, SQL_PARAM_INPUT, SQL_C_CHAR,
+                                          SQL_LONGVARCHAR, json.size(), 0, json.data(),
+                                          jsonLength, &jsonLength));
+        statement->Execute();
+        statement->DrainResults();
+        statement->CloseCursor();
+    } catch (const CDBException& e) {
+        statement.reset();
+        // A lost link ends the program; a refusal is answered by the employees' own writes,
+        // which report what the server says.
+        FatalDBError(e);
+        return false;
+    }
+    if (tracing)
+        zSqlTrace("%dms for Execute %-.62s", static_cast<int>(zsql::TickCount() - start),
+                  BlockWriteText);
     return true;
+}
+
+bool TBlockWrites::Impl::WriteOne(std::size_t index)
+{
+    const Waiting& w = waiting[index];
+    // One employee's rows that fit one insert go with his delete in the insert's statement.
+    if (w.count >= 1 && w.count <= InsertBatch)
+        return WriteEmployee(*Account(), rows.data() + w.first, w.count, true);
+    return WriteBlock(index, 1);
+}
+
+void TBlockWrites::Impl::Flush()
+{
+    if (waiting.empty() || flushing)
+        return;
+    flushing = true;
+    // What the run holds back for the current employee waits for his own first statement:
+    // these writes are not his.
+    const zsql::Deferred held = zsql::TakeDeferred();
+    CDatabase* db = SharedConnection();
+    const std::uint64_t requests = db != nullptr ? db->GetRequestCount() : 0;
+    const auto outcome = [&](std::size_t i, bool written) {
+        if (written)
+            ++saved;
+        else if (!LinkLost())
+            notSaved += waiting[i].label;
+        if (static_cast<std::ptrdiff_t>(i) == currentAt)
+            currentWritten = written;
+    };
+    if (waiting.size() == 1) {
+        outcome(0, WriteOne(0));
+    } else if (WriteBlock(0, waiting.size())) {
+        for (std::size_t i = 0; i < waiting.size(); ++i)
+            outcome(i, true);
+    } else {
+        for (std::size_t i = 0; i < waiting.size() && !LinkLost(); ++i)
+            outcome(i, WriteOne(i));
+    }
+    currentAt = -1;
+    waiting.clear();
+    rows.clear();
+    if (TPersonalAccountContext* account = Account(); account != nullptr && db != nullptr
+                                                      && account->monthDeleteHeld)
+        account->heldDeleteRequests += db->GetRequestCount() - requests;
+    if (held && !IsOurs(held))
+        zsql::Defer(held);
+    flushing = false;
+}
+
+TBlockWrites::TBlockWrites(int& saved, std::string& notSaved)
+    : d(std::make_unique<Impl>(saved, notSaved))
+{
+    g_blockWrites = this;
+    zmessages::SetBeforeOutput(&Impl::Send, d.get());
+}
+
+TBlockWrites::~TBlockWrites()
+{
+    zmessages::SetBeforeOutput(nullptr, nullptr);
+    if (const zsql::Deferred held = zsql::TakeDeferred(); held && !d->IsOurs(held))
+        zsql::Defer(held);
+    if (g_blockWrites == this)
+        g_blockWrites = nullptr;
+}
+
+void TBlockWrites::BeginEmployee(const std::string& label)
+{
+    d->label = label;
+    d->tookCurrent = false;
+    d->currentAt = -1;
+    d->currentWritten = false;
+}
+
+bool TBlockWrites::TookCurrent() const
+{
+    return d->tookCurrent;
+}
+
+void TBlockWrites::CurrentNotSaved()
+{
+    if (!d->tookCurrent)
+        return;
+    if (d->currentAt >= 0) {
+        Impl::Waiting& w = d->waiting[static_cast<std::size_t>(d->currentAt)];
+        d->rows.erase(d->rows.begin() + static_cast<std::ptrdiff_t>(w.first), d->rows.end());
+        d->waiting.pop_back();
+        d->notSaved += d->label;
+    } else if (d->currentWritten) {
+        --d->saved;
+        d->notSaved += d->label;
+    }
+    d->tookCurrent = false;
+    d->currentAt = -1;
+}
+
+void TBlockWrites::Add(int employee, int month, int firm, const std::vector<TCalcRow>& rows)
+{
+    Impl::Waiting w;
+    w.employee = employee;
+    w.month = month;
+    w.first = d->rows.size();
+    w.count = rows.size();
+    w.label = d->label;
+    const std::vector<InsertBinds> binds = Binds(rows, employee, month, firm);
+    d->rows.insert(d->rows.end(), binds.begin(), binds.end());
+    d->waiting.push_back(w);
+    d->tookCurrent = true;
+    d->currentAt = static_cast<std::ptrdiff_t>(d->waiting.size()) - 1;
+}
+
+std::size_t TBlockWrites::Waiting() const
+{
+    return d->waiting.size();
+}
+
+void TBlockWrites::Flush()
+{
+    d->Flush();
+}
+
+void TBlockWrites::HoldUntilNextRequest()
+{
+    if (!d->waiting.empty())
+        zsql::Defer({&Impl::Send, d.get()});
 }
 
 }

@@ -249,6 +249,9 @@ private:
     // one that does the work of the instructions starting there (BuildDispatch). Made again
     // when the code has changed since.
     std::vector<std::uint8_t> m_dispatch;
+    // What the last build set below the stub ends here; the stub's place it was made for.
+    std::size_t m_dispatchDirty = 0;
+    std::size_t m_dispatchStub = 0;
     std::uint64_t m_codeVersion = 1;
     std::uint64_t m_dispatchVersion = 0;
     std::int32_t m_codeCapacity = 0;

@@ -9,7 +9,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <strings.h>
+#include <unistd.h>
 #include <vector>
 
 namespace ztest {
@@ -44,6 +48,25 @@ void StorePayrollProgramBytes(CDatabase& db, int pay, const std::string& bytes, 
                             + "; INSERT INTO dbo.sl_payc VALUES (" + std::to_string(pay)
                             + ", decode('" + hex + "', 'hex'))";
     db.ExecuteSQL(sql.c_str(), odbc::TextDialect::Native);
+}
+
+// The user and system clock ticks, fields 14 and 15 of /proc/<pid>/stat; the fields after
+// the process name start at the state, field 3.
+double ServerMilliseconds(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const std::size_t end = line.rfind(')');
+    if (end == std::string::npos)
+        return 0;
+    std::istringstream fields(line.substr(end + 1));
+    std::string field;
+    long ticks = 0;
+    for (int number = 3; number <= 15 && fields >> field; ++number)
+        if (number >= 14)
+            ticks += std::atol(field.c_str());
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 }

@@ -1,5 +1,5 @@
 // The test firm's pay-type programs and storing compiled programs in sl_payc, shared by the
-// payroll tests and the payroll benchmark.
+// payroll tests and the payroll benchmarks.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,5 +36,9 @@ std::uint8_t PayrollStation(const char* word, std::string& text);
 bool StorePayrollProgram(CDatabase& db, int pay, const std::string& source, std::string& errors);
 // Stores bytes as the pay type's program, in the long value format when encode is set.
 void StorePayrollProgramBytes(CDatabase& db, int pay, const std::string& bytes, bool encode);
+
+// The processor time, in milliseconds, that a session's server process (the cluster runs on
+// this machine) has used so far; the benchmarks set it beside their own.
+double ServerMilliseconds(const std::string& pid);
 
 }

@@ -301,7 +301,20 @@ protected:
     int RunUntilLost(const std::string& arguments);
     // A run whose connection a second one ends as the employee's start row runs (pay type
     // 900 holds the probe); how often the lost link ended the program.
-    int RunKilledAt(int employee, const std::string& arguments);
+    int RunKilledAt(int employee, const std::string& arguments, const char* probe);
+    // A run during which another connection holds the rows of `employee`: once a write of
+    // the run waits for them, `whileWaiting` runs in another thread with the run's server
+    // process id; then the other connection lets them go. With `lost`, the run is one that
+    // a lost link may end, and the result how often it ended the program; `waited` tells
+    // whether a write waited.
+    int RunWhileAWriteWaits(const std::string& arguments, int employee, bool lost,
+                            const std::function<void(const std::string&)>& whileWaiting,
+                            bool& waited);
+    // The same, the run's connection ended while its write waits.
+    int RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed);
+    // The run's connection ended as the third employee's start row runs: the two before
+    // him stay whole, nothing of his lands.
+    void ExpectTheTwoBeforeALossKept(const char* probe);
 };
 
 // Computed by hand: salary = wage x days / 23 planned days in May, 20 in June; the bonus
@@ -365,6 +378,17 @@ TEST_F(PayrollRun, BothMonthsGiveTheSumsComputedByHand)
 
 // The start row of each employee says who is being calculated.
 const char* const Probe = "{ z_debug(\"probe %g\", ИдРаботника()); return 0; }";
+// The same as a box, which is shown without the trace too (debug flags 0x30, when the run
+// writes its employees by blocks): the employees waiting in the block are written before it.
+const char* const BoxProbe = "{ put(\"probe %g\", ИдРаботника()); return 0; }";
+// Debug flags and the probe that shows: with the trace, each employee written by himself;
+// without it, the employees written by blocks.
+struct ProbeRun
+{
+    int flags;
+    const char* probe;
+};
+const ProbeRun TraceAndBlocks[] = {{0x38, Probe}, {0x30, BoxProbe}};
 
 bool IsProbe(const std::string& line, int employee)
 {
@@ -396,9 +420,9 @@ int PayrollRun::RunUntilLost(const std::string& arguments)
     return ended;
 }
 
-int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
+int PayrollRun::RunKilledAt(int employee, const std::string& arguments, const char* probe)
 {
-    StoreProgram(900, Probe);
+    StoreProgram(900, probe);
     const std::string pid = Value("SELECT pg_backend_pid()");
     g_onLine = [&](const std::string& line) {
         if (IsProbe(line, employee))
@@ -410,22 +434,94 @@ int PayrollRun::RunKilledAt(int employee, const std::string& arguments)
     return ended;
 }
 
+int PayrollRun::RunWhileAWriteWaits(const std::string& arguments, int employee, bool lost,
+                                    const std::function<void(const std::string&)>& whileWaiting,
+                                    bool& waited)
+{
+    CDatabaseEx other;
+    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
+    EXPECT_TRUE(other.IsOpen());
+    other.BeginTrans();
+    other.ExecuteSQL(("UPDATE dbo.sl_lic SET summa = summa WHERE emp_id = "
+                      + std::to_string(employee))
+                         .c_str(),
+                     odbc::TextDialect::Native);
+    const std::string pid = Value("SELECT pg_backend_pid()");
+    std::atomic<bool> done = false;
+    std::thread watcher([&] {
+        for (int tries = 0; tries < 200 && !done; ++tries) {
+            if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                           "SELECT count(*) FROM pg_stat_activity WHERE pid = "
+                                               + pid + " AND wait_event_type = 'Lock'")
+                == "1") {
+                whileWaiting(pid);
+                done = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            }
+        }
+        // The run's write goes on (or fails on its ended link) once the rows are let go.
+        other.Rollback();
+    });
+    int ended = 0;
+    if (lost)
+        ended = RunUntilLost(arguments);
+    else
+        Calc(arguments);
+    watcher.join();
+    waited = done;
+    return ended;
+}
+
+int PayrollRun::RunKilledWhileWaiting(const std::string& arguments, int employee, bool& killed)
+{
+    return RunWhileAWriteWaits(
+        arguments, employee, true,
+        [](const std::string& pid) {
+            testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT pg_terminate_backend(" + pid + ")");
+        },
+        killed);
+}
+
+void PayrollRun::ExpectTheTwoBeforeALossKept(const char* probe)
+{
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1", probe), 1)
+        << "the lost link is reported once and ends the program";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
+                                         "emp_id::text) FROM dbo.sl_lic"),
+              "101 102")
+        << "the two before him whole, nothing of the third";
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
+              "8 56707.04");
+}
+
+// With the trace, and without it when the employees are written by blocks.
 TEST_F(PayrollRun, AnEmployeeIsSeenFromOutsideOnceHeIsCommitted)
 {
-    StoreProgram(900, Probe);
     CDatabaseEx other;
     other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
     ASSERT_TRUE(other.IsOpen());
-    std::string seen;
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 103))
-            seen = testsupport::QueryValue(other, "SELECT string_agg(DISTINCT emp_id::text, ' ' "
-                                                  "ORDER BY emp_id::text) FROM dbo.sl_lic",
-                                           odbc::TextDialect::Native);
-    };
-    Calc("-12 1 0 0 5 2024 + 1");
-    EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
-    EXPECT_EQ(Accounts(other), May);
+    for (const ProbeRun& run : TraceAndBlocks) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
+        StoreProgram(900, run.probe);
+        std::string seen;
+        g_onLine = [&](const std::string& line) {
+            if (IsProbe(line, 103))
+                seen = testsupport::QueryValue(other,
+                                               "SELECT string_agg(DISTINCT emp_id::text, ' ' "
+                                               "ORDER BY emp_id::text) FROM dbo.sl_lic",
+                                               odbc::TextDialect::Native);
+        };
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(seen, "101 102") << "the two before him, not himself";
+        EXPECT_EQ(Accounts(other), May);
+        g_onLine = nullptr;
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
 }
 
 TEST_F(PayrollRun, ARerunReplacesTheMonthsRows)
@@ -543,31 +639,8 @@ TEST_F(PayrollRun, ALostConnectionDuringAnEmployeesWriteLeavesHisRowsAsTheyWere)
     Calc("-12 1 0 0 5 2024 + 1");
     Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23; "
         "UPDATE dbo.sl_tabel SET days = 12 WHERE cmonth = 24293 AND emp_id = 103 AND days = 13");
-    CDatabaseEx other;
-    other.OpenEx(testsupport::TestConnectString("QuorPayrollOther").c_str());
-    ASSERT_TRUE(other.IsOpen());
-    other.BeginTrans();
-    other.ExecuteSQL("UPDATE dbo.sl_lic SET summa = summa WHERE emp_id = 103",
-                     odbc::TextDialect::Native);
-    const std::string pid = Value("SELECT pg_backend_pid()");
-    std::atomic<bool> killed = false;
-    std::thread killer([&] {
-        for (int tries = 0; tries < 200 && !killed; ++tries) {
-            if (testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                           "SELECT count(*) FROM pg_stat_activity WHERE pid = "
-                                               + pid + " AND wait_event_type = 'Lock'")
-                == "1") {
-                testsupport::ExecuteOnServer(testsupport::TestDatabaseName(),
-                                             "SELECT pg_terminate_backend(" + pid + ")");
-                killed = true;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-        }
-    });
-    const int ended = RunUntilLost("-12 1 0 0 5 2024 + 1");
-    killer.join();
-    other.Rollback();
+    bool killed = false;
+    const int ended = RunKilledWhileWaiting("-12 1 0 0 5 2024 + 1", 103, killed);
     ASSERT_TRUE(killed) << "the write never waited";
     EXPECT_EQ(ended, 1);
     const std::string accounts = testsupport::QueryOnServer(
@@ -706,56 +779,77 @@ TEST_F(PayrollRun, ARunEndProgramAnsweringOneRepeatsThePassOnce)
     EXPECT_EQ(ends, 2);
 }
 
+// With the trace, and without it, when the first employee's rows wait in the run's block
+// as the user cancels.
 TEST_F(PayrollRun, ACancelKeepsTheOthersRows)
 {
-    Calc("-12 1 0 0 5 2024 + 1");
-    const std::string others = Accounts("emp_id <> 101");
-    StoreProgram(900, Probe);
-    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
-    g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 101))
-            QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(), Qt::LeftButton);
-    };
-    Calc("-12 1 0 0 5 2024 + 1");
-    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"), "20.000")
-        << "the first was calculated anew";
-    EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
-    EXPECT_EQ(Log(), "+ 5,! 1");
+    for (const ProbeRun& run : TraceAndBlocks) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        const std::string others = Accounts("emp_id <> 101");
+        StoreProgram(900, run.probe);
+        Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+        g_onLine = [&](const std::string& line) {
+            if (IsProbe(line, 101))
+                QTest::mouseClick(zconsole::Window(zpay::Run().console)->CancelButton(),
+                                  Qt::LeftButton);
+        };
+        Calc("-12 1 0 0 5 2024 + 1");
+        g_onLine = nullptr;
+        EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 101 AND pay_id = 1"),
+                  "20.000")
+            << "the first was calculated anew";
+        EXPECT_EQ(Accounts("emp_id <> 101"), others) << "the others keep their rows";
+        EXPECT_EQ(Log(), "+ 5,! 1");
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using; UPDATE dbo.sl_tabel SET days = 23 "
+            "WHERE cmonth = 24293 AND days = 20");
+        StoreProgram(900, "{ return 0; }");
+    }
 }
 
+// With the trace each employee is written by himself; without it (debug flags 0x30) the
+// employees are written by blocks, and a block the server refuses is followed by each
+// employee's own write: either way the refused row costs its employee only.
 TEST_F(PayrollRun, ARefusedRowRollsItsEmployeeBackAndNamesHim)
 {
-    Calc("-12 1 0 0 5 2024 + 1");
-    Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
-    Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
-    Shown();
-    Calc("-12 1 0 0 5 2024 + 1");
-    const std::string shown = Shown();
-    EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
-              std::string::npos)
-        << shown;
-    EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
-                                        "102 24293 3: 500.00 0.000\n"
-                                        "102 24293 5: 1874.00 0.000")
-        << "his earlier rows whole";
-    EXPECT_EQ(Value("SELECT sum(days) FROM dbo.sl_lic WHERE emp_id = 105 AND pay_id = 1"),
-              "20.000")
-        << "the others saved";
-    EXPECT_EQ(Log(), "+ 5,! 4");
+    for (const int flags : {0x38, 0x30}) {
+        SCOPED_TRACE(flags);
+        g_debugFlags = flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        Sql("ALTER TABLE dbo.sl_lic ADD CONSTRAINT refuse_102 CHECK (emp_id <> 102) NOT VALID");
+        Sql("UPDATE dbo.sl_tabel SET days = 20 WHERE cmonth = 24293 AND days = 23");
+        Shown();
+        Calc("-12 1 0 0 5 2024 + 1");
+        const std::string shown = Shown();
+        EXPECT_NE(shown.find("Расчет ЗП не сохранен для работников:\n002 - Борисов Б."),
+                  std::string::npos)
+            << shown;
+        EXPECT_EQ(Accounts("emp_id = 102"), "102 24293 1: 13913.04 16.000\n"
+                                            "102 24293 3: 500.00 0.000\n"
+                                            "102 24293 5: 1874.00 0.000")
+            << "his earlier rows whole";
+        EXPECT_EQ(Value("SELECT string_agg(emp_id || ':' || days, ' ' ORDER BY emp_id) FROM "
+                        "dbo.sl_lic WHERE pay_id = 1 AND emp_id <> 103"),
+                  "101:20.000 102:16.000 105:20.000 106:20.000")
+            << "the others saved";
+        EXPECT_EQ(Log(), "+ 5,! 4");
+        Sql("ALTER TABLE dbo.sl_lic DROP CONSTRAINT refuse_102; DELETE FROM dbo.sl_lic; "
+            "DELETE FROM dbo.z_using; UPDATE dbo.sl_tabel SET days = 23 WHERE cmonth = 24293 "
+            "AND days = 20");
+    }
 }
 
 TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
 {
-    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 5 2024 + 1"), 1)
-        << "the lost link is reported once and ends the program";
-    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT string_agg(DISTINCT emp_id::text, ' ' ORDER BY "
-                                         "emp_id::text) FROM dbo.sl_lic"),
-              "101 102")
-        << "the two before him whole, nothing of the third";
-    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
-                                         "SELECT count(*) || ' ' || sum(summa) FROM dbo.sl_lic"),
-              "8 56707.04");
+    ExpectTheTwoBeforeALossKept(Probe);
+}
+
+// Without the trace the two wait in the run's block until the third one's box.
+TEST_F(PayrollRun, ALostConnectionKeepsTheEmployeesOfTheBlockWrittenBeforeIt)
+{
+    g_debugFlags = 0x30;
+    ExpectTheTwoBeforeALossKept(BoxProbe);
 }
 
 // Refusals and limits: the message, and what the log holds afterwards.
@@ -2171,7 +2265,7 @@ TEST_F(ReferenceRun, ALostConnectionKeepsTheEmployeesSavedBeforeIt)
     Calc("-12 1 0 0 7 2024 + 1");
     const std::string whole = Value(perEmployee + "WHERE emp_id IN (101, 102) GROUP BY emp_id) t");
     Sql("DELETE FROM dbo.sl_lic");
-    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1"), 1);
+    EXPECT_EQ(RunKilledAt(103, "-12 1 0 0 7 2024 + 1", Probe), 1);
     EXPECT_NE(whole, "");
     EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
                                          perEmployee + "GROUP BY emp_id) t"),
@@ -2619,6 +2713,171 @@ TEST_F(PayrollRun, AnEmployeeWithoutAnAssignmentOfTheMonthIsReported)
         EXPECT_NE(shown.find(c.shown), std::string::npos) << shown;
         EXPECT_EQ(Accounts() != "", c.calculated) << Accounts();
     }
+}
+
+
+// Without the trace (debug flags 0x30: boxes and SQL errors as debug lines, no trace lines),
+// the month data of the run's employees is read by blocks, and those whose calculations
+// send nothing are written by blocks, each block in one statement; with the trace each
+// employee is written before the next line. Both give the same rows, column by column, in
+// the same order: texts the block's JSON escapes (a quote, a backslash, a tab, code page
+// 1251 letters), numbers the driver sends as 17 digits; and the sums computed by hand.
+TEST_F(PayrollRun, EmployeesWrittenByBlocksGetTheRowsOfThoseWrittenOneByOne)
+{
+    Sql("UPDATE dbo.sl_pay SET pacc = 'с\"ч\\1', psub = E'т\\tб' WHERE id = 3");
+    const std::string rows
+        = "SELECT string_agg(concat_ws(' ', emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+          "summa, cmonth, cmr, dept_id, acc_id, id_main, n_dirm, theme_id, firm_id, categ_id, "
+          "status_id, categ2_id, cust_id, tabel_id, mmonth, acc, sub, p, days128, sfinanc_id, "
+          "n1, n2, trans_id, dept2_id), E'\\n' ORDER BY id) FROM dbo.sl_lic";
+    std::map<int, std::string> written;
+    for (const int flags : {0x38, 0x30}) {
+        SCOPED_TRACE(flags);
+        g_debugFlags = flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Accounts(), May) << Shown();
+        Calc("-12 1 0 0 6 2024 + 1");
+        EXPECT_EQ(Accounts("cmonth = 24294"), June) << Shown();
+        EXPECT_EQ(Log(), "+ 5,+ 5");
+        written[flags] = Value(rows);
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
+    EXPECT_NE(written[0x30].find("с\"ч\\1 т\tб"), std::string::npos) << written[0x30];
+    EXPECT_EQ(written[0x30], written[0x38]);
+}
+
+// A statement a program sends may change what the next employees read: the month data read
+// ahead for them is read again after it. The first employee's start row raises the firm's
+// payment to 2000 after his own rows were read (his stays 1000, as when each employee is
+// read in turn). By hand, tax 13 % of the accruals to the rouble: the second gets half of
+// 2000 (his benefit), 13 % of 13913.04 + 1000 = 1938.70, so 1939; the third 13 % of
+// 45652.17 + 2000 = 6194.78, so 6195; the fourth 13 % of 27000 = 3510; the fifth 13 % of
+// 38000 = 4940.
+TEST_F(PayrollRun, AProgramsStatementIsSeenByTheEmployeesAfterIt)
+{
+    g_debugFlags = 0x30;
+    StoreProgram(900, "{ if (ИдРаботника() == 101) DO_SQL(\"update sl_apay set summa = 2000 "
+                      "where pay_id = 3\"); return 0; }");
+    Calc("-12 1 0 0 5 2024 + 1");
+    EXPECT_EQ(Accounts(), "101 24293 1: 30000.00 23.000\n"
+                          "101 24293 2: 3000.00 0.000\n"
+                          "101 24293 3: 1000.00 0.000\n"
+                          "101 24293 5: 4420.00 0.000\n"
+                          "101 24293 6: 2000.00 0.000\n"
+                          "102 24293 1: 13913.04 16.000\n"
+                          "102 24293 3: 1000.00 0.000\n"
+                          "102 24293 5: 1939.00 0.000\n"
+                          "103 24293 1: 45652.17 23.000\n"
+                          "103 24293 3: 2000.00 0.000\n"
+                          "103 24293 5: 6195.00 0.000\n"
+                          "105 24293 1: 25000.00 23.000\n"
+                          "105 24293 3: 2000.00 0.000\n"
+                          "105 24293 5: 3510.00 0.000\n"
+                          "106 24293 1: 36000.00 23.000\n"
+                          "106 24293 3: 2000.00 0.000\n"
+                          "106 24293 5: 4940.00 0.000")
+        << Shown();
+}
+
+// Two employee records of one person next to each other in a block: the second one's pay
+// type 7 sums the person's salary rows of the month saved so far (his own are deleted by
+// his run), so it must find the first one's rows of this run written before it reads them:
+// 30000 after the first run, 30000 x 20 / 23 = 26086.96 after the days changed to 20.
+TEST_F(PayrollRun, TheSecondRecordOfAPersonReadsTheFirstsRowsOfTheRun)
+{
+    g_debugFlags = 0x30;
+    Sql("INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) VALUES (108, 1101, 1, "
+        "'2024-01-01', NULL); "
+        "INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, "
+        "categ_id, wage, dept_id, bal_account, sub_bal_acc) VALUES (801, 108, 1, '2024-01-01', 1, "
+        "1, 1, 1, 10000, 10, '20', '01'); "
+        "INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) VALUES "
+        "('test-station', 108, '007', 'Антонов А.', 10, 1101); "
+        "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+        "summa, d_from, d_to, n_dirm, id_main) VALUES (108, 24293, 7, 2024, 5, 0, 0, 0, 0, NULL, "
+        "NULL, 0, 0)");
+    StoreProgram(7, "{ return СуммаФЛ_ВО(1, 5, 2024, 5, 2024, 3, 1, 3); }");
+    const struct
+    {
+        const char* change;
+        const char* sum;
+    } runs[] = {
+        {"SELECT 1", "30000.00"},
+        {"UPDATE dbo.sl_tabel SET days = 20 WHERE emp_id = 101 AND cmonth = 24293", "26086.96"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.change);
+        Sql(run.change);
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Value("SELECT summa FROM dbo.sl_lic WHERE emp_id = 108 AND pay_id = 7"), run.sum)
+            << Shown();
+    }
+}
+
+// The link ends while a block is written (its delete waits for rows another connection
+// holds): the employees written before it stay as saved (the first two, whose block went
+// before the third one's start row showed a line), and nothing of the block lands (the last
+// three keep their earlier rows, though the write waited for the fourth one's only).
+TEST_F(PayrollRun, ALostConnectionDuringABlockWriteLeavesTheBlocksRowsAsTheyWere)
+{
+    g_debugFlags = 0x30;
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = days - 1 WHERE cmonth = 24293");
+    StoreProgram(900, "{ if (ИдРаботника() == 103) put(\"probe 103\"); return 0; }");
+    bool killed = false;
+    const int ended = RunKilledWhileWaiting("-12 1 0 0 5 2024 + 1", 105, killed);
+    ASSERT_TRUE(killed) << "the write never waited";
+    EXPECT_EQ(ended, 1);
+    // 30000 x 22 / 23 and 20000 x 15 / 23 anew; 40000 x 10 / 23, 50000 x 13 / 23, 25000 and
+    // 36000 as saved before.
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                         "SELECT string_agg(emp_id || ' ' || summa || ' ' || "
+                                         "days, E'\\n' ORDER BY emp_id, summa) FROM dbo.sl_lic "
+                                         "WHERE pay_id = 1"),
+              "101 28695.65 22.000\n"
+              "102 13043.48 15.000\n"
+              "103 17391.30 10.000\n"
+              "103 28260.87 13.000\n"
+              "105 25000.00 23.000\n"
+              "106 36000.00 23.000");
+}
+
+// While a block's write waits, another session sees every employee of the block with his
+// rows of before, and the employees written before the block with their new ones; once the
+// write lands it sees them all new. 30000, 20000, 40000, 50000, 25000 and 36000 each x one
+// day less / 23.
+TEST_F(PayrollRun, AnotherSessionSeesABlockOnlyOnceItIsWrittenWhole)
+{
+    g_debugFlags = 0x30;
+    Calc("-12 1 0 0 5 2024 + 1");
+    Sql("UPDATE dbo.sl_tabel SET days = days - 1 WHERE cmonth = 24293");
+    StoreProgram(900, "{ if (ИдРаботника() == 103) put(\"probe 103\"); return 0; }");
+    const std::string salaries
+        = "SELECT string_agg(emp_id || ' ' || summa || ' ' || days, E'\\n' ORDER BY emp_id, "
+          "summa) FROM dbo.sl_lic WHERE pay_id = 1";
+    std::string seen;
+    bool waited = false;
+    RunWhileAWriteWaits(
+        "-12 1 0 0 5 2024 + 1", 105, false,
+        [&](const std::string&) {
+            seen = testsupport::QueryOnServer(testsupport::TestDatabaseName(), salaries);
+        },
+        waited);
+    ASSERT_TRUE(waited) << "the write never waited";
+    EXPECT_EQ(seen, "101 28695.65 22.000\n"
+                    "102 13043.48 15.000\n"
+                    "103 17391.30 10.000\n"
+                    "103 28260.87 13.000\n"
+                    "105 25000.00 23.000\n"
+                    "106 36000.00 23.000");
+    EXPECT_EQ(testsupport::QueryOnServer(testsupport::TestDatabaseName(), salaries),
+              "101 28695.65 22.000\n"
+              "102 13043.48 15.000\n"
+              "103 15652.17 9.000\n"
+              "103 26086.96 12.000\n"
+              "105 23913.04 22.000\n"
+              "106 34434.78 22.000");
+    EXPECT_EQ(Log(), "+ 5,+ 5");
 }
 
 }

@@ -31,6 +31,9 @@ constexpr std::size_t LineLimit = 79;
 // A run puts a line per record, and painting the window at each would cost more than the work:
 // the widgets take every line at once, but the window paints at most this often.
 constexpr std::chrono::milliseconds PaintInterval{100};
+// Pending events are handled by a put at most this often.
+constexpr std::chrono::milliseconds EventInterval{10};
+std::chrono::steady_clock::time_point g_eventsHandledAt;
 
 struct ConsoleSlot
 {
@@ -209,8 +212,14 @@ int zConsolePut(int index, const std::string& text, int position)
         return -1;
     position = std::clamp(position, 0, slot->maximum);
     // The program runs in the thread of the windows: pending events (the Cancel button
-    // among them) are handled here, or the user could never stop it.
-    QCoreApplication::processEvents();
+    // among them) are handled here, or the user could never stop it. A program that puts
+    // line after line has them handled every few milliseconds, which a user cannot tell
+    // from every line, instead of at every line, which costs it as much as its own work.
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_eventsHandledAt >= EventInterval) {
+        g_eventsHandledAt = now;
+        QCoreApplication::processEvents();
+    }
     HoldPainting(*slot);
     if (slot->shown < ConsoleLines) {
         slot->lines[static_cast<std::size_t>(slot->shown++)] = text.substr(0, LineLimit);

@@ -38,6 +38,19 @@ DebugFile g_debugFile;
 double g_userWaitTime = 0;
 zmessages::EmployeeLineSource g_employeeLine = nullptr;
 
+struct BeforeOutputCall
+{
+    zmessages::BeforeOutput call = nullptr;
+    void* context = nullptr;
+};
+BeforeOutputCall g_beforeOutput;
+
+void RunBeforeOutput()
+{
+    if (g_beforeOutput.call != nullptr)
+        g_beforeOutput.call(g_beforeOutput.context);
+}
+
 std::string Cut(std::string text)
 {
     if (text.size() > MessageLimit)
@@ -122,13 +135,20 @@ double& UserWaitTime()
     return g_userWaitTime;
 }
 
-UserWaitScope::UserWaitScope() : m_start(Seconds())
+UserWaitScope::UserWaitScope()
 {
+    RunBeforeOutput();
+    m_start = Seconds();
 }
 
 UserWaitScope::~UserWaitScope()
 {
     g_userWaitTime += Seconds() - m_start;
+}
+
+void SetBeforeOutput(BeforeOutput call, void* context)
+{
+    g_beforeOutput = {call, context};
 }
 
 void SetEmployeeLineSource(EmployeeLineSource source)
@@ -198,6 +218,7 @@ void zDebugWrite(bool flagged, const std::string& text)
         return;
     if (!flagged && (flags == 0x30 || flags == 0x31 || flags == 0x20 || flags == 0x21))
         return;
+    RunBeforeOutput();
     std::string employee;
     const bool withEmployee = flagged && (flags & 0x02) == 0 && g_employeeLine != nullptr
                               && g_employeeLine(employee);
@@ -227,6 +248,7 @@ int zDbMessage(const char* caption, const char* format, ...)
         return (library.z_debug & 0x20) != 0 ? IDYES : IDNO;
     }
     const bool question = caption != nullptr && std::string_view(caption) == "Вопрос";
+    RunBeforeOutput();
     return ui::MessageBox(FocusWindow(), message, caption,
                           question ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONERROR);
 }

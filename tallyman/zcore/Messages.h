@@ -36,8 +36,13 @@ public:
     UserWaitScope& operator=(const UserWaitScope&) = delete;
 
 private:
-    double m_start;
+    double m_start = 0;
 };
+// Called before anything goes to the user or to the debug output (a box, a dialog, a debug
+// line): the payroll run writes the employees it has calculated, so that what the user and
+// the host see finds them written. One at a time; a null call removes it.
+using BeforeOutput = void (*)(void* context);
+void SetBeforeOutput(BeforeOutput call, void* context);
 // The text of the employee line of flagged debug lines, while the payroll code has one.
 using EmployeeLineSource = bool (*)(std::string& line);
 void SetEmployeeLineSource(EmployeeLineSource source);

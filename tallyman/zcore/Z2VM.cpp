@@ -380,7 +380,6 @@ double Z2VM::run()
 // dispatch as instruction 0 and are filled as such at once.
 void Z2VM::BuildDispatch()
 {
-    m_dispatch.assign(m_code.size(), 0);
     const auto translate = [this](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             m_dispatch[i] = m_code[i] < zcode::OpcodeCount ? m_code[i] : 0;
@@ -389,6 +388,16 @@ void Z2VM::BuildDispatch()
         static_cast<std::size_t>(std::max(m_codeWritten, 0)), m_code.size());
     const std::size_t stub = std::clamp<std::size_t>(
         static_cast<std::size_t>(std::max(m_stubPosition, 0)), written, m_code.size());
+    // The zero bytes between the loaded ones and the stub keep zero dispatch bytes from one
+    // build to the next: a machine that loads program after program into the same code clears
+    // only what the last build set beyond the bytes loaded now, not the whole code.
+    if (m_dispatch.size() != m_code.size() || m_dispatchStub != stub)
+        m_dispatch.assign(m_code.size(), 0);
+    else if (m_dispatchDirty > written)
+        std::fill(m_dispatch.begin() + static_cast<std::ptrdiff_t>(written),
+                  m_dispatch.begin() + static_cast<std::ptrdiff_t>(std::min(m_dispatchDirty, stub)),
+                  std::uint8_t{0});
+    std::size_t dirty = written;
     translate(0, written);
     translate(stub, m_code.size());
     for (int row = 0; row < m_rowsUsed; ++row) {
@@ -404,9 +413,12 @@ void Z2VM::BuildDispatch()
             if (length == 0)
                 break;
             m_dispatch[static_cast<std::size_t>(at)] = DispatchByte(p, available);
+            dirty = std::max(dirty, static_cast<std::size_t>(at) + 1);
             at += static_cast<std::int64_t>(length);
         }
     }
+    m_dispatchDirty = dirty;
+    m_dispatchStub = stub;
     m_dispatchVersion = m_codeVersion;
 }
 

@@ -1,0 +1,92 @@
+// The month data of a block of the run's employees, read ahead in three statements: their
+// persons' assignments with their second categories, their month rows with the firm's
+// standing payments and their benefits, and their persons' accounts and incomes of the last
+// twelve months. The run arms the block for each employee in turn, and his loads take his
+// rows from it instead of sending statements of their own.
+#pragma once
+#include "ResultRows.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TQuery;
+struct TCalcTableContext;
+
+namespace zpay {
+
+struct TBlockMember
+{
+    std::int32_t employee = 0;
+    std::int32_t card = 0;
+};
+
+class TEmployeeBlock
+{
+public:
+    TEmployeeBlock();
+    ~TEmployeeBlock();
+    TEmployeeBlock(const TEmployeeBlock&) = delete;
+    TEmployeeBlock& operator=(const TEmployeeBlock&) = delete;
+
+    // Reads the data of the members [first, first + count) of the list for the context's
+    // month and firm, in place of what the block held; with `withoutOwnMonth` the accounts
+    // leave out the rows of the month of the members whose runs delete them.
+    void Read(const std::vector<TBlockMember>& list, std::size_t first, std::size_t count,
+              const TCalcTableContext& tables, bool withoutOwnMonth);
+    bool Holds(std::size_t index) const { return index >= m_first && index < m_end; }
+    // Forgets the members after this one: what they see is read again, by a new block.
+    void DropAfter(std::size_t index);
+    // The member's loads take his rows from the block until Disarm.
+    void Arm(std::size_t index);
+    void Disarm();
+
+private:
+    const TBlockMember& Member(std::size_t index) const { return m_members[index - m_first]; }
+    // The statement is kept from an earlier block: prepared once, it reads each block's
+    // numbers from the buffer it is bound to.
+    bool Kept(const std::unique_ptr<TQuery>& slot) const;
+    void BindKeys(TQuery& q, const char* name, std::vector<char>& keys) const;
+
+    // The text of one number of an array: a sign, ten digits and a comma.
+    static constexpr std::size_t MaxNumberText = 12;
+
+    // The armed block's member being loaded; null when none is armed.
+    static const TBlockMember* ArmedMember();
+
+    friend const TResultRows* BlockAssignments(int card);
+    friend const TResultRows* BlockMonthRows(int employee, int month, int firm, const char* first,
+                                             const char* last);
+    friend const TResultRows* BlockAccounts(int card, int from, int to, int skippedEmployee,
+                                            int skippedMonth);
+
+    std::size_t m_first = 0, m_end = 0;
+    std::vector<TBlockMember> m_members;
+    // The member is the first of his person in the block: the accounts read are his.
+    std::vector<std::uint8_t> m_firstOfCard;
+    std::size_t m_armed = 0;
+    bool m_isArmed = false;
+    std::int32_t m_month = 0, m_firm = 0, m_accountsFrom = 0, m_skippedMonth = 0;
+    char m_firstDay[12] = {}, m_lastDay[12] = {};
+    TResultRows m_assignments, m_monthRows, m_accounts;
+    bool m_bound = false;
+    std::vector<char> m_cards, m_employees, m_skipped;
+    std::unique_ptr<TQuery> m_assignmentsQuery, m_monthRowsQuery, m_accountsQuery;
+    bool m_assignmentsRead = false, m_monthRowsRead = false, m_accountsRead = false;
+};
+
+// For the loads of the employee the run has armed a block for: the block's rows, or null
+// where his own statements read them. The assignments are keyed by card, the month rows by
+// employee (for the month, the firm and the month's first and last day as texts). The
+// accounts (keyed by card, calculation months from..to, without the employee's rows of a
+// month, or with all when that is 0) are null for an employee whose person came before him
+// in the block: his read must find that one's rows written.
+const TResultRows* BlockAssignments(int card);
+const TResultRows* BlockMonthRows(int employee, int month, int firm, const char* first,
+                                  const char* last);
+const TResultRows* BlockAccounts(int card, int from, int to, int skippedEmployee,
+                                 int skippedMonth);
+
+}
