@@ -452,13 +452,17 @@ TEST_F(DemoOnX, ADoubleClickOpensTheCustomerAndChoosesTheCityAndTheContextMenuEx
     x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Down")});
     ASSERT_TRUE(ReadAgain("demo_cities", reads)) << "Down opened no list of cities";
     x.Grab("demo-x-city-list.png");
-    doubleClick(250, 261);
+    doubleClick(420, 403);
     x.Grab("demo-x-city-chosen.png");
     x.Keys(main, {QStringLiteral("Return")});
     EXPECT_TRUE(WaitUntil([&] { return customer("4") == "Орёл"; }, 60s)) << customer("4");
     Outside("UPDATE dbo.demo_customers SET city_id = (SELECT id FROM dbo.demo_cities WHERE "
             "name = '" + city + "') WHERE id = 4");
     x.Grab("demo-x-city-saved.png");
+    // The card, centred over the list, is closed by its "Отказ": nothing is left to keep.
+    x.Click(main, 788, 289);
+    x.Settled();
+    x.Grab("demo-x-card-closed.png");
 
     // A right click on the second customer: the grid's menu; its "Анализ", "Вызвать Excel"
     // writes the list into a workbook, which LibreOffice reads with the five customers.
@@ -525,9 +529,8 @@ TEST_F(DemoOnX, ADoubleClickOpensTheCustomerAndChoosesTheCityAndTheContextMenuEx
     x.Keys(main, {QStringLiteral("F2")});
     ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F2 opened no card";
     x.Settled();
-    // The held card comes round to the row with its focus where it was: the phone is
-    // clicked.
-    x.Click(main, 232, 468);
+    // The card opens centred on the fourth customer: its phone is clicked.
+    x.Click(main, 415, 289);
     x.Keys(main, {QStringLiteral("ctrl+a")});
     x.Type(main, QStringLiteral("+7 812 000-00-04"));
     x.Grab("demo-x-f5-card.png");
