@@ -50,6 +50,8 @@ if(NOT QUOR_FUZZ)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
 
+include(QuorLinker)
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
