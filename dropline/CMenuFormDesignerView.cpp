@@ -21,8 +21,10 @@
 #include <ui/Resources.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -36,6 +38,8 @@ namespace {
 using Level = CMenuFormLevel;
 
 constexpr std::uint32_t AcceleratorTable = 5001;
+// The canvas's commands as its context menu, and as the host's menu of the canvas.
+constexpr std::uint32_t ContextMenu = 5001;
 constexpr std::uint32_t MoveCursor = 5003;
 constexpr std::uint32_t CopyCursor = 5004;
 constexpr std::int32_t IncludedMenuKind = 7;
@@ -460,6 +464,28 @@ void CMenuFormDesignerView::mousePressEvent(QMouseEvent* event)
         return;
     const QPoint point = CanvasPoint(event->position().toPoint());
     m_canvas->MousePress(point.x(), point.y());
+}
+
+void CMenuFormDesignerView::contextMenuEvent(QContextMenuEvent* event)
+{
+    std::vector<ui::MenuItem> items;
+    {
+        CSetResourceHandle resources(&dropline::LibraryResources());
+        if (!ui::LoadMenuTemplate(ContextMenu, items) || items.empty())
+            return;
+    }
+    // The commands act on the entry clicked, as on the one a left click focuses.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    if (!keyboard) {
+        const QPoint point = CanvasPoint(viewport()->mapFromGlobal(event->globalPos()));
+        m_canvas->MousePress(point.x(), point.y());
+    }
+    QMenu menu(this);
+    ui::BuildMenu(menu, items.front().kind == ui::MenuItem::Kind::Popup ? items.front().items
+                                                                         : items,
+                  *m_router);
+    m_router->UpdateCommands();
+    menu.exec(keyboard ? viewport()->mapToGlobal(QPoint(5, 5)) : event->globalPos());
 }
 
 void CMenuFormDesignerView::mouseDoubleClickEvent(QMouseEvent* event)

@@ -2,6 +2,7 @@
 // boxes.
 #include "CListPermissions_p.h"
 
+#include "PermissionStatements_p.h"
 #include "gatehouse/LibraryFrame.h"
 
 #include <odbc/CFieldExchange.h>
@@ -162,19 +163,11 @@ bool CListPermissions::OnItemChanging(int row, std::uint32_t oldState, std::uint
     if (key <= 0)
         return true;
     const bool users = m_page.IsUsersMode();
-    const char* table = users ? "[dbo].[xUser_Permissions]" : "[dbo].[xPolicy_Permissions]";
-    const char* column = users ? "[id_ObjectUser]" : "[id_Policy]";
     const std::string object =
         m_page.GetObjectType() == 6 ? std::string() : m_page.GetObjectName();
-    const std::string sql =
-        checked ? text::Format("INSERT INTO %s (%s, [id_Permission], [ObjectName]) VALUES "
-                               "(%d, %d, ",
-                               table, column, key, record->permission)
-                      + gatehouse::Literal(object) + ")"
-                : text::Format("DELETE FROM %s WHERE %s = %d AND [id_Permission] = %d AND "
-                               "[ObjectName] = ",
-                               table, column, key, record->permission)
-                      + gatehouse::Literal(object);
+    const std::string sql = checked
+                                ? gatehouse::GrantStatement(users, key, record->permission, object)
+                                : gatehouse::RevokeStatement(users, key, record->permission, object);
     if (!gatehouse::Execute(sql.c_str(), true, this, m_pDB))
         return true;
     record->own = checked ? 1 : 0;

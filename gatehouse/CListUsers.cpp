@@ -1,6 +1,7 @@
 // The users list.
 #include "CListUsers_p.h"
 
+#include "PermissionStatements_p.h"
 #include "gatehouse/LibraryFrame.h"
 
 #include <odbc/CFieldExchange.h>
@@ -28,17 +29,9 @@ int RegisterObjectUser(QWidget* owner, const char* userName)
 {
     if (!userName || !*userName)
         return -1;
-    const std::string name = gatehouse::Literal(userName);
-    const std::string insert = "INSERT INTO [dbo].[xObjectUser] ([ObjectUserName]) SELECT " + name
-                               + " WHERE NOT EXISTS (SELECT 1 FROM [dbo].[xObjectUser] WHERE "
-                                 "[ObjectUserName] = "
-                               + name + ")";
-    if (!gatehouse::Execute(insert.c_str(), true, owner))
+    if (!gatehouse::Execute(gatehouse::RegisterUserStatement(userName).c_str(), true, owner))
         return -1;
-    const int id = gatehouse::Count(
-        ("SELECT [id_ObjectUser] FROM [dbo].[xObjectUser] WHERE [ObjectUserName] = " + name)
-            .c_str(),
-        true, owner);
+    const int id = gatehouse::Count(gatehouse::UserIdStatement(userName).c_str(), true, owner);
     return id > 0 ? id : -1;
 }
 

@@ -100,11 +100,8 @@ int main(int argc, char** argv)
     app.SetRuntimeTools(&runtimeTools);
     // XCHART opens the multi-chart window of the tools.
     app.SetDocTemplate(CLaunchpadApp::ChartTemplate, &GetChartDocTemplate());
-    // The debugger window, the modal code editor and the text and rich-text editors.
-    app.SetDocTemplate(CLaunchpadApp::DebuggerTemplate, tools::GetDebugDocTemplate());
-    app.SetDocTemplate(CLaunchpadApp::ModalCodeEditTemplate, &tools::GetModalCodeEditDocTemplate());
-    tools::GetEditDocTemplate();
-    tools::GetWordPadDocTemplate();
+    // The debugger window, the modal code editor and the rich-text and text editors.
+    tools::EditorTemplates editors(app);
     // The code fields of forms and the code editors' requests to the designer.
     sDialog::SetCodeFieldMaker([](QWidget* parent, std::uint32_t flags, const std::string& table,
                                   const std::string& extension) -> CMaximizeCtrl* {
@@ -132,8 +129,6 @@ int main(int argc, char** argv)
     sDialog::SetCodeFieldMaker({});
     tools::CRookColorEditDocModal::SavePlacement();
     tools::CDebugWndFrame::SavePlacement();
-    app.SetDocTemplate(CLaunchpadApp::DebuggerTemplate, nullptr);
-    app.SetDocTemplate(CLaunchpadApp::ModalCodeEditTemplate, nullptr);
     app.SetValueHistories(nullptr);
     ClearHistoryLists();
     app.SetDocTemplate(CLaunchpadApp::ChartTemplate, nullptr);

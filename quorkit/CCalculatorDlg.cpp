@@ -162,6 +162,12 @@ int CCalculatorDlg::DoModal()
     return CDialog::DoModal();
 }
 
+bool CCalculatorDlg::Create(QWidget* parent)
+{
+    CSetResourceHandle resources(&quorkit::Resources());
+    return CDialog::Create(parent);
+}
+
 std::string CCalculatorDlg::Format(double value) const
 {
     return text::Format("%.*lf", m_nPrecision, value);

@@ -21,11 +21,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +201,90 @@ TEST_F(CanvasView, TheAcceleratorsRunTheCommands)
     Key(Qt::Key_Delete);
     EXPECT_EQ(Saved().size(), 11u);
     EXPECT_TRUE(document.IsModified());
+}
+
+// A right click focuses the entry under the pointer and opens the canvas's ten commands,
+// each enabled as the canvas allows; a command chosen there acts on that entry.
+TEST_F(CanvasView, TheContextMenuOffersTheCommandsForTheEntryClicked)
+{
+    using View = CMenuFormDesignerView;
+    struct Case
+    {
+        const char* label;
+        int bar;     // the bar entry clicked, or whose submenu holds it; -1: beside them all
+        int inner;   // the submenu's entry clicked; -1: the bar entry
+        std::uint32_t pick;
+        std::vector<std::uint32_t> enabled;
+        std::vector<std::string> saved;
+    };
+    const std::vector<std::uint32_t> commands = {45700, 45701, 45702, 45706, 45705,
+                                                 45704, 45703, 45709, 45708, 45710};
+    const std::vector<std::string> all = {"0:Документы", "1:Счета", "1:Клиенты", "1:",
+                                          "1:Отчёты", "2:Сводный", "2:По дням", "1:Калькулятор",
+                                          "0:Сервис", "0:Склад"};
+    const Case cases[] = {
+        {"a bar entry, deleted", 1, -1, View::DeleteCommand,
+         {45700, 45701, 45702, 45706, 45705, 45709, 45708},
+         {"0:Документы", "1:Счета", "1:Клиенты", "1:", "1:Отчёты", "2:Сводный", "2:По дням",
+          "1:Калькулятор", "0:Склад"}},
+        {"a popup entry, moved down", 0, 1, View::MoveDownCommand,
+         {45700, 45701, 45702, 45704, 45703, 45709, 45708},
+         {"0:Документы", "1:Счета", "1:", "1:Клиенты", "1:Отчёты", "2:Сводный", "2:По дням",
+          "1:Калькулятор", "0:Сервис", "0:Склад"}},
+        {"nothing, shown as a popup", -1, -1, View::ViewAsPopupCommand, {45700}, all},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        view.BuildFormFromResorce(
+            {Item(9, 0, "Документы"), Item(5, 1, "Счета"), Item(2, 1, "Клиенты"), Item(8, 1, ""),
+             Item(9, 1, "Отчёты"), Item(3, 2, "Сводный"), Item(3, 2, "По дням"),
+             Item(0, 1, "Калькулятор"), Item(9, 0, "Сервис"), Item(7, 0, "Склад")});
+        view.Canvas().SetViewAsPopup(false);
+        // A popup entry is hit only once it was painted with its submenu open.
+        if (c.inner >= 0)
+            view.Canvas().ChangeFocus(&Entry({c.bar}));
+        view.viewport()->grab();
+        const QPoint at = c.bar < 0     ? QPoint(440, 240)
+                          : c.inner < 0 ? Centre(Entry({c.bar}))
+                                        : Centre(Entry({c.bar, c.inner}));
+        std::vector<std::uint32_t> offered;
+        std::vector<std::uint32_t> enabled;
+        const Level* focused = nullptr;
+        QTimer::singleShot(50, [&] {
+            auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(popup, nullptr);
+            focused = view.Canvas().Focus();
+            for (QAction* action : popup->actions()) {
+                if (action->isSeparator())
+                    continue;
+                offered.push_back(action->data().toUInt());
+                if (action->isEnabled())
+                    enabled.push_back(action->data().toUInt());
+                if (action->data().toUInt() == c.pick)
+                    popup->setActiveAction(action);
+            }
+            if (c.pick == View::DeleteCommand) {
+                // The canvas with the menu where it opened, over the entry clicked.
+                view.resize(460, 420);
+                QImage picture = view.grab().toImage();
+                QPainter painter(&picture);
+                painter.drawPixmap(view.mapFromGlobal(popup->pos()), popup->grab());
+                painter.end();
+                ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+                EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES
+                                                        "/menu-canvas-context-menu.png")));
+            }
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(popup, &key);
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.viewport()->mapToGlobal(at));
+        QApplication::sendEvent(view.viewport(), &event);
+        EXPECT_EQ(offered, commands);
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(focused == nullptr, c.bar < 0);
+        EXPECT_EQ(Saved(), c.saved);
+        EXPECT_EQ(view.Canvas().IsViewAsPopup(), c.pick == View::ViewAsPopupCommand);
+    }
 }
 
 TEST_F(CanvasView, ADoubleClickWithCtrlOpensAnIncludedMenu)

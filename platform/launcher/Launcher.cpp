@@ -5,10 +5,12 @@
 #include <text/Cp1251.h>
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -116,6 +118,18 @@ bool OpenAddress(std::string_view address)
 bool StartProgram(std::string_view program, const std::vector<std::string>& arguments)
 {
     return !program.empty() && Launch({Target::Program, std::string(program), arguments});
+}
+
+bool HasProgram(std::string_view program)
+{
+    if (program.empty())
+        return false;
+    const QString name = ToQt(program);
+    if (name.contains(QLatin1Char('/'))) {
+        const QFileInfo file(name);
+        return file.isFile() && file.isExecutable();
+    }
+    return !QStandardPaths::findExecutable(name).isEmpty();
 }
 
 Hook SetHook(Hook hook)

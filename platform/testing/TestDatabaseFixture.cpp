@@ -128,13 +128,15 @@ void Setup(const std::string& file)
                         CDatabase::noOdbcDialog);
         tsql::InstallCompatibilitySchema(database);
     }
-    // The repository template is made as tools/run makes the system's database.
+    // The repository template is made as tools/run makes the system's database, except
+    // that its login holds no rights in it: each test grants the functions it checks.
     ::setenv("PGHOST", folder.c_str(), 1);
     ::setenv("PGPORT", "5432", 1);
     ::setenv("PGUSER", login.c_str(), 1);
     ::setenv("PGPASSWORD", testsupport::TestDatabasePassword().c_str(), 1);
     ::setenv("PGPASSFILE", "/dev/null", 1);
-    const std::string create = ShellQuote(QUOR_CREATE_REPOSITORY) + " " + RepositoryName + " "
+    const std::string create = ShellQuote(QUOR_CREATE_REPOSITORY) + " --without-rights "
+                               + RepositoryName + " "
                                + ShellQuote(QUOR_REPOSITORY_MODEL);
     if (std::system(create.c_str()) != 0)
         throw std::runtime_error("the repository template could not be created");

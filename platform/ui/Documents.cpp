@@ -37,6 +37,12 @@ std::vector<std::string>& Recent()
     return recent;
 }
 
+int& RecentCount()
+{
+    static int count = 4;
+    return count;
+}
+
 // The framework's texts, this library's own.
 std::string TextOf(std::uint32_t id)
 {
@@ -491,15 +497,33 @@ const std::vector<std::string>& RecentFiles()
     return Recent();
 }
 
+int RecentFileCount()
+{
+    return RecentCount();
+}
+
+void SetRecentFileCount(int count)
+{
+    RecentCount() = std::clamp(count, 0, MaxRecentFileCount);
+    if (Recent().size() > static_cast<std::size_t>(RecentCount()))
+        Recent().resize(static_cast<std::size_t>(RecentCount()));
+}
+
 void AddToRecentFiles(const std::string& path)
+{
+    RemoveFromRecentFiles(path);
+    auto& recent = Recent();
+    recent.insert(recent.begin(), path);
+    if (recent.size() > static_cast<std::size_t>(RecentCount()))
+        recent.resize(static_cast<std::size_t>(RecentCount()));
+}
+
+void RemoveFromRecentFiles(const std::string& path)
 {
     auto& recent = Recent();
     recent.erase(std::remove_if(recent.begin(), recent.end(),
                                 [&](const std::string& p) { return text::EqualNoCase(p, path); }),
                  recent.end());
-    recent.insert(recent.begin(), path);
-    if (recent.size() > static_cast<std::size_t>(RecentFileCount))
-        recent.resize(RecentFileCount);
 }
 
 QString QtFilterOf(const std::string& filter)

@@ -9,24 +9,46 @@
 #include <QJsonArray>
 #include <QMenu>
 
+#include <algorithm>
+
 namespace ui {
 namespace {
 
 constexpr char MenuWhat[] = "menu";
 constexpr char AcceleratorsWhat[] = "accelerator table";
 
-bool ParseMenuItems(const QJsonArray& array, std::vector<MenuItem>& items, QString& problem)
+// Menus that build on or include others, followed this deep at most: a deeper chain is a
+// loop.
+constexpr int DeepestMenu = 8;
+
+bool LoadMenu(std::uint32_t id, std::vector<MenuItem>& items, int depth);
+
+bool ParseMenuItems(const QJsonArray& array, std::vector<MenuItem>& items, QString& problem,
+                    int depth)
 {
     for (const QJsonValue& value : array) {
         const QJsonObject object = value.toObject();
         MenuItem item;
+        if (object.contains(QStringLiteral("include"))) {
+            const QJsonValue included = object.value(QStringLiteral("include"));
+            std::vector<MenuItem> more;
+            if (!included.isDouble() || included.toDouble() < 1
+                || !LoadMenu(static_cast<std::uint32_t>(included.toDouble()), more, depth + 1)) {
+                problem = QStringLiteral("item %1 includes no menu that can be read")
+                              .arg(items.size() + 1);
+                return false;
+            }
+            for (MenuItem& added : more)
+                items.push_back(std::move(added));
+            continue;
+        }
         if (object.value(QStringLiteral("separator")).toBool()) {
             item.kind = MenuItem::Kind::Separator;
         } else if (object.contains(QStringLiteral("popup"))) {
             item.kind = MenuItem::Kind::Popup;
             item.text = object.value(QStringLiteral("popup")).toString();
             if (!ParseMenuItems(object.value(QStringLiteral("items")).toArray(), item.items,
-                                problem))
+                                problem, depth))
                 return false;
         } else {
             const QJsonValue id = object.value(QStringLiteral("id"));
@@ -84,20 +106,93 @@ bool ParseAccelerator(const QJsonObject& object, Accelerator& entry)
     return true;
 }
 
-}
-
-bool LoadMenuTemplate(std::uint32_t id, std::vector<MenuItem>& items)
+bool LoadMenu(std::uint32_t id, std::vector<MenuItem>& items, int depth)
 {
     items.clear();
+    if (depth > DeepestMenu) {
+        WarnAboutResource(MenuWhat, id, QStringLiteral("builds on or includes itself"));
+        return false;
+    }
     QJsonObject root;
     if (!ReadJsonResource(ResourceKind::Menu, id, MenuWhat, root))
         return false;
     QString problem;
-    if (ParseMenuItems(root.value(QStringLiteral("items")).toArray(), items, problem))
-        return true;
+    std::vector<MenuItem> own;
+    if (ParseMenuItems(root.value(QStringLiteral("items")).toArray(), own, problem, depth)) {
+        const QJsonValue base = root.value(QStringLiteral("base"));
+        if (base.isUndefined()) {
+            items = std::move(own);
+            return true;
+        }
+        if (base.isDouble() && base.toDouble() >= 1
+            && LoadMenu(static_cast<std::uint32_t>(base.toDouble()), items, depth + 1)) {
+            MergeMenu(items, own);
+            return true;
+        }
+        problem = QStringLiteral("its base menu cannot be read");
+    }
     items.clear();
     WarnAboutResource(MenuWhat, id, problem);
     return false;
+}
+
+QString TitleOf(const MenuItem& item)
+{
+    return QString(item.text).remove(QLatin1Char('&'));
+}
+
+bool HoldsCommand(const std::vector<MenuItem>& items, std::uint32_t id)
+{
+    return std::any_of(items.begin(), items.end(), [id](const MenuItem& item) {
+        return item.kind == MenuItem::Kind::Command && item.id == id;
+    });
+}
+
+void MergePopup(std::vector<MenuItem>& base, const std::vector<MenuItem>& own)
+{
+    std::vector<MenuItem> added;
+    for (const MenuItem& item : own)
+        if (item.kind != MenuItem::Kind::Command || !HoldsCommand(base, item.id))
+            added.push_back(item);
+    const auto isSeparator = [](const MenuItem& item) {
+        return item.kind == MenuItem::Kind::Separator;
+    };
+    if (std::all_of(added.begin(), added.end(), isSeparator))
+        return;
+    auto at = base.end();
+    if (isSeparator(added.back()))
+        at = base.begin();
+    else if (!isSeparator(added.front()))
+        at = std::find_if(base.begin(), base.end(), isSeparator);
+    base.insert(at, added.begin(), added.end());
+}
+
+}
+
+bool LoadMenuTemplate(std::uint32_t id, std::vector<MenuItem>& items)
+{
+    return LoadMenu(id, items, 0);
+}
+
+void MergeMenu(std::vector<MenuItem>& base, const std::vector<MenuItem>& own)
+{
+    std::size_t place = 0;
+    for (const MenuItem& item : own) {
+        if (item.kind != MenuItem::Kind::Popup) {
+            base.push_back(item);
+            continue;
+        }
+        const auto same = std::find_if(base.begin(), base.end(), [&](const MenuItem& held) {
+            return held.kind == MenuItem::Kind::Popup && TitleOf(held) == TitleOf(item);
+        });
+        if (same != base.end()) {
+            MergePopup(same->items, item.items);
+            place = static_cast<std::size_t>(same - base.begin()) + 1;
+            continue;
+        }
+        base.insert(base.begin() + static_cast<std::ptrdiff_t>(place), item);
+        ++place;
+    }
 }
 
 void BuildMenu(QMenu& menu, const std::vector<MenuItem>& items, CommandRouter& router)

@@ -29,6 +29,15 @@ constexpr std::uint32_t TerminalMenuCommand = 101;
 constexpr std::uint32_t KeyboardCommand = 104;
 constexpr std::uint32_t HelpCommand = 123;
 
+// The frame's accelerator table.
+const std::vector<ui::Accelerator>& FrameAccelerators()
+{
+    static const std::vector<ui::Accelerator> table = {{FVIRTKEY, 0x1B, EscapeCommand},
+                                                       {FVIRTKEY | FCONTROL, 0x73, EscapeCommand},
+                                                       {FVIRTKEY, 0x75, NextViewCommand}};
+    return table;
+}
+
 // The window's help: the document's item with a help file.
 const CBRItem* HelpItem()
 {
@@ -47,9 +56,7 @@ void CChildFrame::InstallKeys()
     // comes before the keys, which are then registered once.
     for (std::uint32_t id : {NextViewCommand, EscapeCommand})
         router.Action(id).setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    router.SetAccelerators({{FVIRTKEY, 0x1B, EscapeCommand},
-                            {FVIRTKEY | FCONTROL, 0x73, EscapeCommand},
-                            {FVIRTKEY, 0x75, NextViewCommand}});
+    router.SetAccelerators(FrameAccelerators());
     router.OnCommand(EscapeCommand, [this] {
         if (!(m_state & HiddenFrame))
             OnEscape();
@@ -132,6 +139,16 @@ bool CChildFrame::PressHotButton(QKeyEvent* event)
         return false;
     CChildStatusBarPort* bar = StatusBar();
     return bar && bar->PressHotButton(*event);
+}
+
+bool CChildFrame::PreTranslateKey(const QKeyEvent& key)
+{
+    if (m_state & HiddenFrame)
+        return false;
+    if (const std::uint32_t command = ui::AcceleratorCommand(FrameAccelerators(), key))
+        return Router().Route(command);
+    QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text());
+    return PressHotButton(&copy);
 }
 
 void CChildFrame::keyPressEvent(QKeyEvent* event)

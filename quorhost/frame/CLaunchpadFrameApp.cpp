@@ -15,6 +15,7 @@
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sStatement.h>
 #include <interpreter/sUtil.h>
+#include <launcher/Launcher.h>
 #include <quorkit/CHotKeyArray.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
@@ -445,13 +446,25 @@ void CLaunchpadFrameApp::SaveDeskTop()
 
 std::string CLaunchpadFrameApp::SystemProgram(std::int32_t number)
 {
-    std::string fallback;
+    // The desktops' own date and time settings, each with the argument that opens that
+    // page: the first one installed serves.
+    static const char* const DateSettings[][2] = {{"gnome-control-center", "datetime"},
+                                                  {"cinnamon-settings", "calendar"},
+                                                  {"kcmshell5", "clock"},
+                                                  {"lxqt-admin-time", ""}};
+    const std::string named =
+        GetPrivateProfileStringPP("PROGRAMS", std::to_string(number).c_str(), "");
+    if (!named.empty())
+        return named;
     if (number == 2008)
-        fallback = "xdg-open \"" + ui::FromQString(QDir::homePath()) + "\"";
-    else if (number == 2009)
-        fallback = "x-terminal-emulator";
-    return GetPrivateProfileStringPP("PROGRAMS", std::to_string(number).c_str(),
-                                     fallback.c_str());
+        return "xdg-open \"" + ui::FromQString(QDir::homePath()) + "\"";
+    if (number == 2009)
+        return "x-terminal-emulator";
+    if (number == 2019)
+        for (const auto& [program, page] : DateSettings)
+            if (launcher::HasProgram(program))
+                return std::string(program) + (*page ? " " : "") + page;
+    return {};
 }
 
 int CLaunchpadFrameApp::doARM(const char* text)

@@ -1,4 +1,4 @@
-// The module's own icon on the main window, read from the pictures table.
+// The windows' icon: the module's own, read from the pictures table, else the program's.
 #include "frame/CLaunchpadFrameApp.h"
 
 #include "frame/CMainFrame.h"
@@ -8,16 +8,22 @@
 #include <quorkit/CBitmapEx.h>
 #include <text/CaseRules.h>
 #include <ui/CWaitCursor.h>
+#include <ui/ProgramIcon.h>
 
+#include <QApplication>
 #include <QIcon>
 
-void CLaunchpadFrameApp::SetNewMainIcon()
+QIcon CLaunchpadFrameApp::ProgramIcon()
 {
-    CMainFrame* frame = GetMainFrame();
+    return ui::ProgramLetterIcon(QColor(30, 90, 50), QColor(60, 150, 90));
+}
+
+QIcon CLaunchpadFrameApp::ModuleIcon()
+{
     sSqlManager* connection = GetActiveConnect();
-    if (m_strModuleIconName.empty() || !frame || !connection
+    if (m_strModuleIconName.empty() || !connection
         || !CRecModuleIco::IsDeveloperId(m_strDeveloperId))
-        return;
+        return {};
     CWaitCursor wait;
     QIcon icon;
     try {
@@ -29,8 +35,19 @@ void CLaunchpadFrameApp::SetNewMainIcon()
             icon = LoadICOFromArray(picture.m_data);
         picture.Close();
     } catch (const CException&) {
-        // A module whose icon cannot be read keeps the program's own.
+        // A module whose icon cannot be read shows the program's.
     }
-    if (!icon.isNull())
+    return icon;
+}
+
+void CLaunchpadFrameApp::SetNewMainIcon()
+{
+    QIcon icon = ModuleIcon();
+    if (icon.isNull())
+        icon = ProgramIcon();
+    // Every window without an icon of its own shows the application's: the child windows,
+    // the dialogs, the boxes and the previews, whatever window they belong to.
+    QApplication::setWindowIcon(icon);
+    if (CMainFrame* frame = GetMainFrame())
         frame->setWindowIcon(icon);
 }

@@ -171,6 +171,9 @@ int CLaunchpadFrameApp::InitInstance(int argc, char** argv)
     if (loaded != RM_OK)
         return 0;
     SetModuleHelp(module.m_helpPage, module.m_helpFile, module.m_developerId);
+    // The running application is the module's developer's: its pictures, copyright, logo
+    // and mail address are found by that id.
+    m_strDeveloperId = module.m_developerId;
     m_strModuleIconName = module.m_moduleIcon;
     m_strExitText = module.m_destructorText;
 

@@ -20,6 +20,7 @@
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 #include <quorcore/CommandLine.h>
+#include <quorkit/CCalculatorDlg.h>
 #include <quorkit/CCustomizeMenuTreeDlg.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <quorkit/MenuTools.h>
@@ -58,6 +59,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -109,7 +111,8 @@ DeskRows& LastDeskRows()
 // MDI window, one for each toolbar). Over the Fusion style it also fills the MDI windows'
 // outline where Fusion strokes it a line at a time, a pixel at a time down the long edges:
 // the same pixels, at a fifth of the cost of every window's paint of its frame. A widget
-// not shown yet gets no geometry animation.
+// not shown yet gets no geometry animation. A menu bar's item with a picture shows its text
+// beside it, where the common style shows the picture alone.
 class KeptIconsStyle : public QProxyStyle
 {
 public:
@@ -134,6 +137,53 @@ public:
         if (found == m_icons.end())
             found = m_icons.emplace(key, QProxyStyle::standardIcon(which, option, widget)).first;
         return found->second;
+    }
+
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        QSize result = QProxyStyle::sizeFromContents(type, option, size, widget);
+        if (const auto* item = PictureItem(type == CT_MenuBarItem, option)) {
+            const QSize text = item->fontMetrics.size(Qt::TextShowMnemonic, item->text);
+            result.rwidth() += PictureGap + text.width();
+            result.setHeight(result.height() + std::max(0, text.height() - size.height()));
+        }
+        return result;
+    }
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        const auto* item = PictureItem(element == CE_MenuBarItem, option);
+        if (!item || !painter) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        // The item's ground and mark as the style draws them, then the picture at the left
+        // and the text after it, in the colours of the item's state.
+        QStyleOptionMenuItem ground(*item);
+        ground.text.clear();
+        ground.icon = QIcon();
+        QProxyStyle::drawControl(element, &ground, painter, widget);
+        const int side = proxy()->pixelMetric(PM_SmallIconSize, option, widget);
+        const QRect rect = item->rect;
+        const int left = rect.left() + (rect.width() - side - PictureGap
+                                        - item->fontMetrics.size(Qt::TextShowMnemonic,
+                                                                 item->text).width()) / 2;
+        const bool enabled = item->state & State_Enabled;
+        const QRect picture(left, rect.center().y() - side / 2, side, side);
+        item->icon.paint(painter, picture, Qt::AlignCenter,
+                         enabled ? QIcon::Normal : QIcon::Disabled);
+        const bool open = (item->state & State_Selected) && (item->state & State_Sunken);
+        int alignment = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic
+                        | Qt::TextDontClip | Qt::TextSingleLine;
+        if (!proxy()->styleHint(SH_UnderlineShortcut, option, widget))
+            alignment |= Qt::TextHideMnemonic;
+        proxy()->drawItemText(painter,
+                              QRect(picture.right() + 1 + PictureGap, rect.top(),
+                                    rect.right() - picture.right() - PictureGap, rect.height()),
+                              alignment, item->palette, enabled, item->text,
+                              open ? QPalette::HighlightedText : QPalette::WindowText);
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -184,6 +234,15 @@ private:
         return true;
     }
 
+    // The menu bar's item of the option when it has a picture and a text.
+    static const QStyleOptionMenuItem* PictureItem(bool menuBarItem, const QStyleOption* option)
+    {
+        const auto* item = menuBarItem ? qstyleoption_cast<const QStyleOptionMenuItem*>(option)
+                                       : nullptr;
+        return item && !item->icon.isNull() && !item->text.isEmpty() ? item : nullptr;
+    }
+
+    static constexpr int PictureGap = 4;
     bool m_fusion;
     mutable std::map<std::pair<int, bool>, QIcon> m_icons;
 };
@@ -527,6 +586,21 @@ std::string CMainFrame::GetMessageString(std::uint32_t id)
     return text;
 }
 
+bool CMainFrame::InvokeToolbarCommand(CToolBarTrueColor* toolbar, const std::string& text)
+{
+    if (!toolbar)
+        return false;
+    for (int index = 0; index < toolbar->GetButtonCount(); ++index) {
+        const std::uint32_t id = toolbar->GetButtonCommand(index);
+        std::string prompt;
+        if (id != 0 && GetMessageStringFromMenu(id, prompt, m_menu) && prompt == text) {
+            OnCommand(id, Source::Menu);
+            return true;
+        }
+    }
+    return false;
+}
+
 void CMainFrame::OnUpdateFrameTitle()
 {
     if (App().IsTerminalMode())
@@ -730,13 +804,38 @@ int CMainFrame::OnFrameCommand(std::int32_t number, std::intptr_t)
         return 1;
     const std::vector<std::string> words =
         quorcore::SplitCommandLine(CLaunchpadFrameApp::SystemProgram(number));
-    if (words.empty()) {
+    if (!words.empty()) {
+        launcher::StartProgram(words.front(),
+                               std::vector<std::string>(words.begin() + 1, words.end()));
+    } else if (number == CalculatorProgram) {
+        OpenCalculator();
+    } else if (number == DateSettingsProgram) {
+        // The user is told where the program of their desktop goes.
+        std::vector<std::string> files;
+        GetPrivateProfilePaths(files, false);
+        ui::AppMessageBox(
+            text::Format("Программа настройки даты и времени не найдена.\nУкажите её "
+                         "командную строку в файле настроек%s%s: раздел [PROGRAMS], ключ %d.",
+                         files.empty() ? "" : " ", files.empty() ? "" : files.front().c_str(),
+                         DateSettingsProgram),
+            MB_ICONINFORMATION);
+    } else {
         frame::ShowNotAvailable(std::to_string(number));
-        return 1;
     }
-    launcher::StartProgram(words.front(),
-                           std::vector<std::string>(words.begin() + 1, words.end()));
     return 1;
+}
+
+void CMainFrame::OpenCalculator()
+{
+    // One calculator beside the frame: a second request brings it forward.
+    if (m_calculator && m_calculator->isVisible()) {
+        m_calculator->raise();
+        m_calculator->activateWindow();
+        return;
+    }
+    if (!m_calculator)
+        m_calculator = new CCalculatorDlg(nullptr, 2, this);
+    m_calculator->Create(this);
 }
 
 int CMainFrame::OnFrameReport(std::int32_t, std::intptr_t)

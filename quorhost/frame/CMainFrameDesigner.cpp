@@ -70,7 +70,9 @@ std::unique_ptr<TData> CMainFrame::OnExchangeRequest(const COPYDATASTRUCT& data)
 std::unique_ptr<TData> CMainFrame::OnExternalCommand(const COPYDATASTRUCT& data)
 {
     using namespace quorcore;
-    sSqlManager* connection = App().GetFirstConnect();
+    // The designer's commands run where the application's statements run now: after a
+    // LOGIN switch, on the database the run has switched to.
+    sSqlManager* connection = App().GetActiveConnect();
     if (!connection)
         return nullptr;
     bool read = false;
@@ -91,7 +93,7 @@ std::unique_ptr<TData> CMainFrame::OnExternalCommand(const COPYDATASTRUCT& data)
         return nullptr;
     }
     case OpenBrowserCommand: {
-        if (!read)
+        if (!read || !App().MayUseFunction(DesignerFunction, true))
             return nullptr;
         activateWindow();
         std::string buffer = text;

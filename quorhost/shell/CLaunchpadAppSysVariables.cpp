@@ -112,36 +112,62 @@ bool CLaunchpadApp::IsDebugMode()
     return m_bDebugMode;
 }
 
-bool CLaunchpadApp::GetModuleAppInfo(const std::string& module, std::string& appName,
-                                     std::string* version)
+namespace {
+
+// The first row of a query of the modules with the module code as its one parameter, on
+// the first connection; false without one, or on a database error (a lost connection ends
+// the program).
+bool ModuleRow(sSqlManager* first, const char* sql, const std::string& code,
+               CDBTypedPtrArrayEx<CDBFieldValue*>& row)
 {
-    sSqlManager* first = GetFirstConnect();
     if (!first || !first->IsOpen())
         return false;
     try {
         CArrayPointParam parameters;
         shell::TextParameters texts;
-        texts.Add(parameters, "ModuleCode", module);
-        CDBTypedPtrArrayEx<CDBFieldValue*> row;
+        texts.Add(parameters, "ModuleCode", code);
         sLockCritical lock(SQL_NULL_HSTMT, sXSet::m_crit_ODBC);
-        if (!first->GetOneRecord("SELECT m.[AppName], (SELECT TOP 1 a.[AppVer] FROM [xApp] a "
-                                 "WHERE a.[AppName] = m.[AppName]) FROM [xModules] m WHERE "
-                                 "m.[ModuleCode] = ?",
-                                 row, &parameters)
-            || row.GetSize() < 2)
-            return false;
-        std::string name;
-        std::string appVersion;
-        row.GetAt(0)->m_varValue.GetData(name, -1);
-        row.GetAt(1)->m_varValue.GetData(appVersion, -1);
-        appName = name;
-        if (version)
-            *version = appVersion;
-        return true;
+        return first->GetOneRecord(sql, row, &parameters);
     } catch (const CDBException& e) {
         FatalDBError(e);
         return false;
     }
+}
+
+}
+
+bool CLaunchpadApp::GetModuleAppInfo(const std::string& module, std::string& appName,
+                                     std::string* version)
+{
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    if (!ModuleRow(GetFirstConnect(),
+                   "SELECT m.[AppName], (SELECT TOP 1 a.[AppVer] FROM [xApp] a WHERE "
+                   "a.[AppName] = m.[AppName]) FROM [xModules] m WHERE m.[ModuleCode] = ?",
+                   module, row)
+        || row.GetSize() < 2)
+        return false;
+    std::string name;
+    std::string appVersion;
+    row.GetAt(0)->m_varValue.GetData(name, -1);
+    row.GetAt(1)->m_varValue.GetData(appVersion, -1);
+    appName = name;
+    if (version)
+        *version = appVersion;
+    return true;
+}
+
+std::string CLaunchpadApp::GetModuleNameByCode(const std::string& code)
+{
+    CDBTypedPtrArrayEx<CDBFieldValue*> row;
+    if (!ModuleRow(GetFirstConnect(),
+                   "SELECT TOP 1 [ModuleName] FROM [xModules] WHERE [ModuleCode] LIKE ? "
+                   "ORDER BY [ModuleCode]",
+                   code, row)
+        || row.GetSize() < 1 || row.GetAt(0)->m_varValue.m_dwType != DBVT_STRING)
+        return {};
+    std::string name;
+    row.GetAt(0)->m_varValue.GetData(name, -1);
+    return name;
 }
 
 std::string CLaunchpadApp::BuildVersionText(const std::string& appName)

@@ -23,8 +23,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -504,14 +506,19 @@ bool CqrnVBScript::HasEngine() const
     return m_engine != nullptr;
 }
 
-std::string CqrnVBScript::ErrorMessage(const std::string& source, int line,
-                                       const std::string& description,
+std::string CqrnVBScript::ErrorMessage(const std::string& source, int line, int column,
+                                       int number, const std::string& description,
                                        const std::string& sourceLine)
 {
-    // No column is known: Char is 0 and the pointer line empty.
+    // The pointer's "v" stands over the failing character, for a column the line can show.
+    const int position = column - 1;
+    const std::string pointer =
+        position >= 1 && position <= 254
+            ? std::string(static_cast<std::size_t>(position), '-') + "v"
+            : std::string();
     std::string message = text::Format("Source:'%s'\nFile:'%s'  Line:%d  Char:%d\nError:%d  '%s'\n%s\n%s",
-                                       source.c_str(), "", line, 0, 0, description.c_str(), "",
-                                       sourceLine.c_str());
+                                       source.c_str(), "", line, column, number,
+                                       description.c_str(), pointer.c_str(), sourceLine.c_str());
     if (message.size() > 1024)
         message.resize(1024);
     return message;
@@ -519,13 +526,50 @@ std::string CqrnVBScript::ErrorMessage(const std::string& source, int line,
 
 namespace {
 
-// Shows the error value of a run; the source line is taken from the code.
-void ShowError(const QJSValue& error, const std::string& code)
+// Where the engine says a thrown value came from: the first frame of its trace, written
+// "function:line:column:file" (a column of -1 when the engine does not know it).
+void TracePlace(const QStringList& trace, int& line, int& column)
 {
-    const int line = error.property(QStringLiteral("lineNumber")).toInt();
-    const std::string name = ui::FromQString(error.property(QStringLiteral("name")).toString());
-    const std::string message =
-        ui::FromQString(error.property(QStringLiteral("message")).toString());
+    line = 0;
+    column = 0;
+    if (trace.isEmpty())
+        return;
+    const QStringList parts = trace.front().split(QLatin1Char(':'));
+    if (parts.size() < 3)
+        return;
+    line = std::max(parts.at(1).toInt(), 0);
+    column = std::max(parts.at(2).toInt(), 0);
+}
+
+// The error's number: the one the script gave it (its low 16 bits, as the number of a
+// script error is shown), else the engine's class of the error, 0 for a thrown value that
+// is no error.
+int ErrorNumber(const QJSValue& error)
+{
+    const QJSValue number = error.property(QStringLiteral("number"));
+    if (const double given = number.isNumber() ? number.toNumber() : 0;
+        std::isfinite(given) && given != 0 && std::fabs(given) < 9.0e18)
+        return static_cast<int>(static_cast<std::int64_t>(given) & 0xFFFF);
+    return error.isError() ? static_cast<int>(error.errorType()) : 0;
+}
+
+// Shows the error value of a run, where the engine placed it; the source line is taken
+// from the code.
+void ShowError(const QJSValue& error, const QStringList& trace, const std::string& code)
+{
+    int line = 0;
+    int column = 0;
+    TracePlace(trace, line, column);
+    if (line <= 0)
+        line = error.property(QStringLiteral("lineNumber")).toInt();
+    std::string name;
+    std::string message;
+    if (error.isError()) {
+        name = ui::FromQString(error.property(QStringLiteral("name")).toString());
+        message = ui::FromQString(error.property(QStringLiteral("message")).toString());
+    } else {
+        message = ui::FromQString(error.toString());
+    }
     std::string sourceLine;
     std::size_t start = 0;
     for (int i = 1; i < line && start != std::string::npos; ++i) {
@@ -538,7 +582,8 @@ void ShowError(const QJSValue& error, const std::string& code)
         if (!sourceLine.empty() && sourceLine.back() == '\r')
             sourceLine.pop_back();
     }
-    ui::AppMessageBox(CqrnVBScript::ErrorMessage(name, line, message, sourceLine),
+    ui::AppMessageBox(CqrnVBScript::ErrorMessage(name, line, column, ErrorNumber(error), message,
+                                                 sourceLine),
                       MB_ICONERROR | MB_OK);
 }
 
@@ -547,16 +592,19 @@ void ShowError(const QJSValue& error, const std::string& code)
 int CqrnVBScript::Run(const std::string& code, std::string* value)
 {
     QJSValue result;
+    // Filled only when the run threw: a value thrown that is no error object is an error
+    // of the run all the same.
+    QStringList trace;
     {
         const RunScope scope(m_engine->engine);
-        result = m_engine->engine.evaluate(ui::ToQString(code));
+        result = m_engine->engine.evaluate(ui::ToQString(code), QString(), 1, &trace);
     }
-    if (!result.isError()) {
+    if (!result.isError() && trace.isEmpty()) {
         if (value)
             *value = ValueText(result);
         return 0;
     }
-    ShowError(result, code);
+    ShowError(result, trace, code);
     if (m_raiseOnError)
         throw sException(8009, std::string());
     return 1;

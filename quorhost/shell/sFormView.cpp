@@ -1,6 +1,7 @@
 // The base of the runtime windows' views: activation, the status line, the view message.
 #include "shell/sFormView.h"
 
+#include "ViewKeys_p.h"
 #include "shell/CLaunchpadApp.h"
 #include "shell/CLaunchpadDoc.h"
 #include "shell/CBRItem.h"
@@ -51,6 +52,7 @@ sFormView::sFormView(QWidget* parent) : QScrollArea(parent), m_hotKeys(std::make
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     ZeroData();
+    shell::InstallViewKeys();
 }
 
 sFormView::~sFormView()

@@ -53,37 +53,98 @@ bool ReadAgain(const std::string& table, long before)
     return WaitUntil([&] { return Reads(table) > before; }, 60s);
 }
 
-}
-
-TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
+// The tools the X server's tests need, or the one that is missing.
+QString MissingTool()
 {
     for (const char* program : {"xvfb-run", "Xvfb", "xauth", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
-            GTEST_SKIP() << program << " is missing; tools/setup installs xvfb, xauth and xdotool";
-    std::string message;
-    ASSERT_TRUE(demotest::MakeDemo(message)) << message;
-    demotest::WriteDataSource();
-    QTemporaryDir passwords;
-    const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
+            return QString::fromLatin1(program);
+    return {};
+}
 
-    XSession x;
-    ASSERT_TRUE(x.Start(demotest::QuorHostProgram(), QStringLiteral("-M:DEMO"), passwordFile)) << x.output.toStdString();
+// The demo written, the program started on it under the X server, its main window over the
+// whole screen; the main window, or empty with the reason in `why`.
+QString StartDemo(XSession& x, const QTemporaryDir& passwords, std::string& why)
+{
+    if (!demotest::MakeDemo(why))
+        return {};
+    demotest::WriteDataSource();
+    const std::string passwordFile = demotest::PasswordFile(passwords.path().toStdString());
+    if (!x.Start(demotest::QuorHostProgram(), QStringLiteral("-M:DEMO"), passwordFile)) {
+        why = x.output.toStdString();
+        return {};
+    }
     const QString main = x.NewWindow({}, 90s);
-    ASSERT_FALSE(main.isEmpty()) << "no main window\n" << x.output.toStdString();
+    if (main.isEmpty()) {
+        why = "no main window\n" + x.output.toStdString();
+        return {};
+    }
     // The whole screen, once the window has shown: without a window manager the program's
     // own first placement may come after an early move.
     x.Settled();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main, QStringLiteral("0"),
-                 QStringLiteral("0")});
-            x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"), QStringLiteral("768")});
-            x.Settled();
-            return x.X({QStringLiteral("getwindowgeometry"), main}).contains(
-                QStringLiteral("1024x768"));
-        },
-        60s))
-        << x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
+    if (!WaitUntil(
+            [&] {
+                x.X({QStringLiteral("windowmove"), QStringLiteral("--sync"), main,
+                     QStringLiteral("0"), QStringLiteral("0")});
+                x.X({QStringLiteral("windowsize"), main, QStringLiteral("1024"),
+                     QStringLiteral("768")});
+                x.Settled();
+                return x.X({QStringLiteral("getwindowgeometry"), main})
+                    .contains(QStringLiteral("1024x768"));
+            },
+            60s)) {
+        why = x.X({QStringLiteral("getwindowgeometry"), main}).toStdString();
+        return {};
+    }
+    return main;
+}
+
+// The program on the demo under an X server of its own, its main window over the whole
+// screen; skipped without the X server's tools.
+class DemoOnX : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (const QString missing = MissingTool(); !missing.isEmpty())
+            GTEST_SKIP() << missing.toStdString()
+                         << " is missing; tools/setup installs xvfb, xauth and xdotool";
+        std::string why;
+        main = StartDemo(x, passwords, why);
+        ASSERT_FALSE(main.isEmpty()) << why;
+    }
+    // "Демо" opened by its letter (sent again while a loaded program has not opened it),
+    // then the keys that choose an item.
+    void DemoItem(const QStringList& keys)
+    {
+        QString menu;
+        for (int attempt = 0; attempt < 3 && menu.isEmpty(); ++attempt) {
+            x.Keys(main, {QStringLiteral("alt+Cyrillic_de")});
+            menu = x.NewWindow({main}, 20s);
+        }
+        ASSERT_FALSE(menu.isEmpty()) << "the menu did not open";
+        x.Keys({}, keys);
+        ASSERT_TRUE(x.Gone(menu));
+    }
+    // "Файл" opened by its letter and its item chosen by its own.
+    void FileItem(const char* letter)
+    {
+        x.Keys(main, {QStringLiteral("alt+Cyrillic_ef")});
+        const QString file = x.NewWindow({main}, 20s);
+        ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
+        x.Keys({}, {QString::fromLatin1(letter)});
+        ASSERT_TRUE(x.Gone(file));
+    }
+
+    XSession x;
+    QTemporaryDir passwords;
+    QString main;
+};
+
+}
+
+TEST_F(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
+{
     x.Grab("demo-x-main.png");
 
     // "Демо", then "Клиенты" by their letters.
@@ -155,15 +216,8 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     x.Grab("demo-x-saved.png");
 
     // "Новый клиент" with a negative limit: the refusal's box, and no row.
-    const auto menuItem = [&](const char* letter) {
-        x.Keys(main, {QStringLiteral("alt+Cyrillic_de")});
-        const QString opened = x.NewWindow({main}, 20s);
-        ASSERT_FALSE(opened.isEmpty()) << "the menu did not open";
-        x.Keys({}, {QString::fromLatin1(letter)});
-        ASSERT_TRUE(x.Gone(opened));
-    };
     reads = Reads("demo_customers");
-    menuItem("Cyrillic_en");
+    ASSERT_NO_FATAL_FAILURE(DemoItem({QStringLiteral("Cyrillic_en")}));
     ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "no new customer's card";
     x.Settled();
     x.Type(main, QStringLiteral("Минусов Ёж"));
@@ -181,13 +235,13 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
 
     // The chart of the sales by month.
     reads = Reads("demo_orders");
-    menuItem("Cyrillic_em");
+    ASSERT_NO_FATAL_FAILURE(DemoItem({QStringLiteral("Cyrillic_em")}));
     ASSERT_TRUE(ReadAgain("demo_orders", reads)) << "the chart read no orders";
     x.Grab("demo-x-chart.png");
 
-    // The order report in its viewer, titled with the report's file.
-    menuItem("Cyrillic_o");
-    const QString viewer = x.Named(QStringLiteral("\\.rtf$"), 30s);
+    // The order report in its viewer, titled with the report's name.
+    ASSERT_NO_FATAL_FAILURE(DemoItem({QStringLiteral("Cyrillic_o")}));
+    const QString viewer = x.Named(QStringLiteral("^Заказ$"), 30s);
     ASSERT_FALSE(viewer.isEmpty()) << "no report";
     x.Grab("demo-x-report.png", viewer);
     // Its printer button: the print dialog proposes a PDF named for the report in the
@@ -234,12 +288,126 @@ TEST(DemoOnX, AUserFiltersEditsIsRefusedOpensTheChartAndTheReportAndQuits)
     // "Файл", "Выход": the program ends and its module's exit text writes its row.
     const std::string exits =
         Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'");
-    x.Keys(main, {QStringLiteral("alt+Cyrillic_ef")});
-    const QString file = x.NewWindow({main}, 20s);
-    ASSERT_FALSE(file.isEmpty()) << "the file menu did not open";
-    x.Keys({}, {QStringLiteral("Cyrillic_yeru")});
+    ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_yeru"));
     ASSERT_TRUE(x.Ended(60s)) << "the program did not end\n" << x.output.toStdString();
     EXPECT_NE(x.output.indexOf("ended=0"), -1) << x.output.toStdString();
     EXPECT_EQ(Outside("SELECT count(*) FROM dbo.demo_log WHERE note = 'exit'"),
               std::to_string(std::stoi(exits) + 1));
+}
+
+TEST_F(DemoOnX, EveryItemOfTheDemoMenuShowsItsWindowOrBoxTwiceInARow)
+{
+    // The pointer out of the pictures.
+    x.X({QStringLiteral("mousemove"), QStringLiteral("1023"), QStringLiteral("767")});
+
+    enum class Shows { Window, Report, Box, LongStatement };
+    struct Item
+    {
+        const char* caption;
+        // The keys after "Демо" is open: an item's letter, twice and Return where two
+        // items share it.
+        QStringList keys;
+        Shows shows;
+    };
+    const QString enter = QStringLiteral("Return");
+    const Item items[] = {
+        {"Клиенты", {QStringLiteral("Cyrillic_ka")}, Shows::Window},
+        {"Товары", {QStringLiteral("Cyrillic_te")}, Shows::Window},
+        {"Заказы", {QStringLiteral("Cyrillic_ze")}, Shows::Window},
+        {"Движения", {QStringLiteral("Cyrillic_zhe"), enter}, Shows::Window},
+        {"Новый клиент", {QStringLiteral("Cyrillic_en")}, Shows::Window},
+        {"Отчёт по заказу", {QStringLiteral("Cyrillic_o")}, Shows::Report},
+        {"Продажи по месяцам", {QStringLiteral("Cyrillic_em")}, Shows::Window},
+        {"Сумма прописью", {QStringLiteral("Cyrillic_pe"), enter}, Shows::Box},
+        {"Привет", {QStringLiteral("Cyrillic_pe"), QStringLiteral("Cyrillic_pe"), enter},
+         Shows::Box},
+        {"Долгий запрос", {QStringLiteral("Cyrillic_de")}, Shows::LongStatement},
+        {"Журнал", {QStringLiteral("Cyrillic_zhe"), QStringLiteral("Cyrillic_zhe"), enter},
+         Shows::Window},
+        {"Рабочий стол", {QStringLiteral("Cyrillic_er")}, Shows::Window},
+        {"Клиент", {QStringLiteral("Cyrillic_el")}, Shows::Window},
+    };
+    const auto running = [] {
+        return Outside("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database() "
+                       "AND pid <> pg_backend_pid() AND state = 'active' AND query LIKE "
+                       "'%pg_sleep(60)%'");
+    };
+    const auto greetings = [] { return std::stoi(Outside("SELECT count(*) FROM dbo.demo_log")); };
+    int picture = 0;
+    for (const Item& item : items) {
+        // The first box of an item, kept to be seen again at its second run.
+        QImage firstBox;
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(std::string(item.caption) + " #" + std::to_string(run));
+            ASSERT_EQ(x.Windows(), QStringList{main}) << "a window was left over";
+            // The document area, between the toolbar and the status bar, whose texts
+            // change with the menu's hints.
+            const QRect area(0, 60, 1000, 680);
+            const QImage before = x.Settled().copy(area);
+            const int logged = greetings();
+            ASSERT_NO_FATAL_FAILURE(DemoItem(item.keys));
+            const std::string name = "demo-x-again-" + std::to_string(++picture) + ".png";
+            switch (item.shows) {
+            case Shows::Window: {
+                ASSERT_TRUE(WaitUntil([&] { return x.Settled().copy(area) != before; }, 30s))
+                    << "no window came";
+                x.Grab(name.c_str());
+                // No box came with it.
+                EXPECT_EQ(x.Windows(), QStringList{main});
+                // "Файл", "Закрыть все окна": the next run opens the window anew.
+                ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_ze"));
+                x.Settled();
+                break;
+            }
+            case Shows::Report: {
+                const QString viewer = x.Named(QStringLiteral("^Заказ$"), 30s);
+                ASSERT_FALSE(viewer.isEmpty())
+                    << "no report\n" << (x.output + x.server.readAll()).toStdString();
+                x.Grab(name.c_str(), viewer);
+                EXPECT_EQ(x.Windows().size(), 2) << "a box came with the report";
+                // The cross of its toolbar closes it.
+                const QRect report = x.Geometry(viewer);
+                x.Click(viewer, 570 - report.x(), 198 - report.y());
+                x.X({QStringLiteral("mousemove"), QStringLiteral("1023"), QStringLiteral("767")});
+                ASSERT_TRUE(x.Gone(viewer, 30s)) << "the report's viewer stayed";
+                break;
+            }
+            case Shows::Box: {
+                const QString box = x.NewWindow({main}, 30s);
+                ASSERT_FALSE(box.isEmpty()) << "no box";
+                const QImage shown = x.Settled(60s, box).copy(x.Geometry(box));
+                x.Grab(name.c_str(), box);
+                // The same box both times: the second is no error in its place.
+                if (run == 1) {
+                    firstBox = shown;
+                } else {
+                    EXPECT_EQ(shown, firstBox) << "the second run showed another box";
+                }
+                EXPECT_EQ(x.Windows().size(), 2);
+                x.Keys(box, {enter});
+                ASSERT_TRUE(x.Gone(box, 30s)) << "the box stayed";
+                if (std::string(item.caption) == "Привет") {
+                    EXPECT_TRUE(WaitUntil([&] { return greetings() == logged + 1; }, 30s));
+                }
+                break;
+            }
+            case Shows::LongStatement: {
+                ASSERT_TRUE(WaitUntil([&] { return running() == "1"; }, 30s))
+                    << "the long statement did not start";
+                // F8 held cancels it; the box says the user did.
+                x.X({QStringLiteral("keydown"), QStringLiteral("F8")});
+                const QString box = x.NewWindow({main}, 60s);
+                x.X({QStringLiteral("keyup"), QStringLiteral("F8")});
+                ASSERT_FALSE(box.isEmpty()) << "no word of the cancel";
+                EXPECT_EQ(running(), "0");
+                x.Grab(name.c_str(), box);
+                x.Keys(box, {enter});
+                ASSERT_TRUE(x.Gone(box, 30s)) << "the box stayed";
+                break;
+            }
+            }
+        }
+    }
+    ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_yeru"));
+    ASSERT_TRUE(x.Ended(60s)) << "the program did not end\n" << x.output.toStdString();
 }

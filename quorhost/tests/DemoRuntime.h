@@ -9,6 +9,7 @@
 #include <forms/sLocator.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <tools/CRookFieldEditors.h>
+#include <tools/DebugWindow.h>
 #include <tools/RuntimeTools.h>
 
 #include <string>
@@ -46,6 +47,8 @@ public:
     forms::DialogTemplates dialogs{app};
     browsers::BrowserTemplate browsers{app};
     tools::RuntimeTools runtimeTools;
+    // The debugger, the code editor and the rich-text and text editors, as in the program.
+    tools::EditorTemplates editors{app};
     forms::HistoryLists histories;
     // Typing in a grid opens the forms' locator, as in the program.
     forms::LocatorInstall locator;

@@ -51,6 +51,8 @@
 #include <waypoint/ProfilePaths.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
 #include <QDialog>
 #include <QCoreApplication>
 #include <QDir>
@@ -462,6 +464,82 @@ TEST_F(DemoWindows, TheSumInWordsComesFromTheZProcedure)
     EXPECT_TRUE(driver.AllHandled());
     EXPECT_NE(said.find("965.75"), std::string::npos) << said;
     EXPECT_NE(said.find("Девятьсот шестьдесят пять"), std::string::npos) << said;
+}
+
+TEST_F(DemoWindows, EveryItemOfTheMenuShowsItsWindowOrBoxTwiceInARowUnderTheModulesIcon)
+{
+    // The module's own picture, on every window that has no icon of its own.
+    const QImage module = app.ModuleIcon().pixmap(16, 16).toImage();
+    ASSERT_FALSE(module.isNull()) << "the demo's module has no icon";
+    const auto ofModule = [&module](const QWidget& window) {
+        return window.windowIcon().pixmap(16, 16).toImage() == module;
+    };
+    EXPECT_TRUE(ofModule(*frame));
+    // The boxes and dialogs of any owner show it too.
+    EXPECT_EQ(QApplication::windowIcon().pixmap(16, 16).toImage(), module);
+    enum class Shows { Window, Box, Report };
+    struct Item
+    {
+        const char* caption;
+        Shows shows;
+        const char* said;   // a box's text holds it
+    };
+    // The long statement is the main loop's tests' (F8 ends it).
+    const Item items[] = {
+        {"Клиенты", Shows::Window, nullptr},
+        {"Товары", Shows::Window, nullptr},
+        {"Заказы", Shows::Window, nullptr},
+        {"Движения", Shows::Window, nullptr},
+        {"Новый клиент", Shows::Window, nullptr},
+        {"Отчёт по заказу", Shows::Report, "Девятьсот шестьдесят пять"},
+        {"Продажи по месяцам", Shows::Window, nullptr},
+        {"Сумма прописью", Shows::Box, "Девятьсот шестьдесят пять"},
+        {"Привет", Shows::Box, nullptr},
+        {"Журнал", Shows::Window, nullptr},
+        {"Рабочий стол", Shows::Window, nullptr},
+        {"Клиент", Shows::Window, nullptr},
+    };
+    QMdiArea* area = ui::DocumentArea();
+    for (const Item& item : items)
+        for (int run = 1; run <= 2; ++run) {
+            SCOPED_TRACE(std::string(item.caption) + " #" + std::to_string(run));
+            testsupport::ModalDriver driver;
+            std::string said;
+            if (item.shows == Shows::Box)
+                driver.AnswerMessageBox(IDOK, [&said](const ui::MessageBoxRequest& box) {
+                    said = box.text;
+                });
+            if (item.shows == Shows::Report)
+                driver.HandleDialog<QDialog>([&](QDialog& report) {
+                    if (auto* text = report.findChild<QTextEdit*>())
+                        said = ui::FromQString(text->toPlainText());
+                    // Titled by the report's name, not by its file, and not under the
+                    // report statement's wait cursor.
+                    EXPECT_EQ(report.windowTitle(), QStringLiteral("Заказ"));
+                    const QCursor* cursor = QApplication::overrideCursor();
+                    EXPECT_EQ(cursor ? cursor->shape() : Qt::ArrowCursor, Qt::ArrowCursor);
+                    EXPECT_TRUE(ofModule(report));
+                    report.reject();
+                });
+            Choose(item.caption);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(driver.AllHandled());
+            if (item.said) {
+                EXPECT_NE(said.find(item.said), std::string::npos) << said;
+            }
+            if (item.shows == Shows::Window) {
+                QMdiSubWindow* shown = area->activeSubWindow();
+                ASSERT_NE(shown, nullptr);
+                EXPECT_FALSE(shown->windowTitle().isEmpty());
+                EXPECT_TRUE(ofModule(*shown));
+                if (run == 2)
+                    Grab(*frame, (std::string("demo-again-") + std::to_string(&item - items)
+                                  + ".png").c_str());
+            }
+            app.CloseAllLaunchpadDoc();
+            area->closeAllSubWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
 }
 
 TEST_F(DemoWindows, TheSalesChartHasABarForEachMonthOfTheOrders)

@@ -90,6 +90,19 @@ public:
     bool Start(const std::string& program, const QString& switches,
                const std::string& passwordFile, const QString& layouts = QStringLiteral("ru,us"))
     {
+        return StartShell(QStringLiteral("\"$0\" -D:QuorTest -U:\"$1\" %1 3<\"$2\"").arg(switches),
+                          {QString::fromStdString(program),
+                           QString::fromStdString(testsupport::TestDatabaseLogin()),
+                           QString::fromStdString(passwordFile)},
+                          {}, layouts);
+    }
+
+    // A command of the shell ($0, $1, … its arguments) under the server, with the
+    // additions to the environment; `host` is the command's process.
+    bool StartShell(const QString& command, const QStringList& arguments,
+                    const QProcessEnvironment& additions,
+                    const QString& layouts = QStringLiteral("ru,us"))
+    {
         screenFile = folder.filePath(QStringLiteral("Xvfb_screen0"));
         const QString script = QStringLiteral(
             // Russian first and US second hold every key the tests send, so xdotool picks
@@ -98,12 +111,12 @@ public:
             // is lost. The server keeps the layouts because it is told not to reset when
             // its last client (setxkbmap) leaves before the program connects.
             "setxkbmap -layout %2\n"
-            "\"$0\" -D:QuorTest -U:\"$1\" %1 3<\"$2\" & host=$!\n"
+            "%1 & host=$!\n"
             "echo \"host=$host\"\n"
             "echo \"display=$DISPLAY\"\n"
             "echo \"auth=$XAUTHORITY\"\n"
             "wait $host\n"
-            "echo \"ended=$?\"\n").arg(switches, layouts);
+            "echo \"ended=$?\"\n").arg(command, layouts);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         // A home of the session's own: what the program files there (a printed PDF) is
         // found and removed with the session.
@@ -113,15 +126,16 @@ public:
         environment.insert(QStringLiteral("QUOR_PASSWORD_FD"), QStringLiteral("3"));
         environment.remove(QStringLiteral("QUOR_EXIT_AFTER_START"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        for (const QString& name : additions.keys())
+            environment.insert(name, additions.value(name));
         server.setProcessEnvironment(environment);
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(QStringLiteral("xvfb-run"),
-                     {QStringLiteral("-a"), QStringLiteral("-s"),
-                      QStringLiteral("-screen 0 1024x768x24 -nolisten tcp -noreset -fbdir ") + folder.path(),
-                      QStringLiteral("/bin/sh"), QStringLiteral("-c"), script,
-                      QString::fromStdString(program),
-                      QString::fromStdString(testsupport::TestDatabaseLogin()),
-                      QString::fromStdString(passwordFile)});
+                     QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                 QStringLiteral("-screen 0 1024x768x24 -nolisten tcp -noreset -fbdir ")
+                                     + folder.path(),
+                                 QStringLiteral("/bin/sh"), QStringLiteral("-c"), script}
+                         + arguments);
         if (!WaitForOutput("auth=", 60s))
             return false;
         const auto value = [this](const char* name) {

@@ -5,10 +5,12 @@
 #include "ToolsResources_p.h"
 #include "tools/CMultiChart.h"
 #include "tools/CodeController.h"
+#include "tools/ModalCodeEditor.h"
 
 #include <frame/CMainFrame.h>
 #include <profile/ApplicationProfile.h>
 #include <profile/Profile.h>
+#include <shell/CLaunchpadApp.h>
 #include <quillset/CEditDocument.h>
 #include <quillset/CMultiEditEx.h>
 #include <quillset/CMultiDocTemplateEx.h>
@@ -326,6 +328,21 @@ CMultiDocTemplateEx* GetWordPadDocTemplate()
         SetTemplateRTF(wordPad.get());
     }
     return wordPad.get();
+}
+
+EditorTemplates::EditorTemplates(CLaunchpadApp& app) : m_app(app)
+{
+    m_app.SetDocTemplate(CLaunchpadApp::DebuggerTemplate, GetDebugDocTemplate());
+    m_app.SetDocTemplate(CLaunchpadApp::ModalCodeEditTemplate, &GetModalCodeEditDocTemplate());
+    m_app.SetDocTemplate(CLaunchpadApp::RichTextTemplate, GetWordPadDocTemplate());
+    m_app.SetDocTemplate(CLaunchpadApp::TextEditTemplate, GetEditDocTemplate());
+}
+
+EditorTemplates::~EditorTemplates()
+{
+    for (int position : {CLaunchpadApp::DebuggerTemplate, CLaunchpadApp::ModalCodeEditTemplate,
+                         CLaunchpadApp::RichTextTemplate, CLaunchpadApp::TextEditTemplate})
+        m_app.SetDocTemplate(position, nullptr);
 }
 
 CRookDebugDoc* ShowTextInDebugWindow(const char* text, bool newWindow)

@@ -22,6 +22,8 @@
 #include <text/Format.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
+#include <QCursor>
 #include <QWidget>
 
 #include <atomic>
@@ -204,6 +206,7 @@ bool sPreView::Open(const char* text, bool fromShow)
         m_state |= NoTarget;
     }
     text::Trim(name);
+    m_name = Unquote(name);
 
     bool temporary = false;
     if (Contains(target, ".Tmp")) {
@@ -728,13 +731,31 @@ int sPreView::doShow(const char* given)
         sRuntimeHost* host = sRuntimeHost::Current();
         if (host)
             host->NotifyMainWindow(4, nullptr);
+        // The viewer is the user's to read: the report statement's wait cursor does not
+        // stay over it.
+        struct ArrowWhileShown
+        {
+            const bool shown = qobject_cast<QApplication*>(QCoreApplication::instance());
+            ArrowWhileShown()
+            {
+                if (shown)
+                    QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+            }
+            ~ArrowWhileShown()
+            {
+                if (shown)
+                    QApplication::restoreOverrideCursor();
+            }
+        } arrow;
         try {
             if (m_state & BuiltInHtml) {
                 std::string value = path;
                 ShowHTML(value, path);
             } else {
+                // Titled by the report's name, not by its temporary file.
                 std::string file = path;
-                ShowRTF(nullptr, file, path);
+                ShowRTF(nullptr, file,
+                        m_name.empty() ? path.substr(path.rfind('/') + 1) : m_name);
             }
         } catch (const std::exception&) {
         }

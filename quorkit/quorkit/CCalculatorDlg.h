@@ -30,6 +30,8 @@ public:
 
     // IDOK when the user took the result, which m_strValue then holds; IDCANCEL otherwise.
     int DoModal() override;
+    // The calculator beside its owner's window, as a desk calculator of its own.
+    bool Create(QWidget* parent = nullptr) override;
 
     // The arithmetic of an operation key: the accumulator's value (null: it has none, and
     // the result is the entry) with the entry, formatted with the precision. A division by

@@ -3,6 +3,7 @@
 
 #include "BoundStatement_p.h"
 
+#include <gatehouse/OwnerRights.h>
 #include <odbc/CDBException.h>
 #include <odbc/ConnectAttributes.h>
 #include <odbc/Statement.h>
@@ -373,6 +374,8 @@ bool CreateRepository(const RepositoryRequest& request, const RepositoryCreation
                 tsql::InstallCompatibilitySchema(repository);
                 repository.ExecuteSQL(model.c_str(), odbc::TextDialect::Native);
                 RunBatches(repository, request.extraScript, odbc::TextDialect::TSql);
+                // The login that made the repository may design in it and give rights on.
+                gatehouse::GrantSystemFunctions(repository);
             });
             installed = true;
         } catch (const std::exception& error) {

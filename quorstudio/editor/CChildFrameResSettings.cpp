@@ -91,7 +91,7 @@ void AddStandardRows()
     rows[{30, 0}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                          return new CHintDesignerView(document, parent);
                      },
-                     {}, 1008};
+                     {}, 1116};
     rows[{32, BRTypeBrowser}] = {[](CResSettingsDoc& document, QWidget* parent) -> QWidget* {
                                      return new CBrowserDesignerView(document, parent);
                                  },

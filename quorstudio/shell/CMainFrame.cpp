@@ -41,6 +41,7 @@
 #include <ui/CWaitCursor.h>
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
+#include <ui/Documents.h>
 #include <ui/IdleUpdate.h>
 #include <ui/MainWindow.h>
 #include <ui/MenuResources.h>
@@ -59,6 +60,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -158,8 +160,12 @@ CMainFrame::~CMainFrame()
 {
     // The children still open are deactivated while the window goes: the menu must not
     // follow them into a frame half destroyed.
-    if (m_mdi)
+    if (m_mdi) {
         disconnect(m_mdi, nullptr, this, nullptr);
+        m_mdi->viewport()->removeEventFilter(this);
+        for (QMdiSubWindow* child : m_mdi->subWindowList())
+            child->removeEventFilter(this);
+    }
     ui::UnregisterIdleUpdate(m_router.get());
     if (ui::CurrentProgressSink() == m_progressSink.get())
         ui::SetProgressSink(nullptr);
@@ -180,7 +186,12 @@ bool CMainFrame::Create()
     m_mdi->setTabsClosable(true);
     m_mdi->setTabsMovable(true);
     setCentralWidget(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] { UpdateMenu(); });
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateMenu();
+        LabelTabsLater();
+    });
+    // The children come and go in the area's viewport; each is watched for its title.
+    m_mdi->viewport()->installEventFilter(this);
 
     RegisterCommands();
     CreateToolBars();
@@ -383,6 +394,7 @@ void CMainFrame::UpdateMenu()
     }
     if (wanted == m_currentMenu)
         return;
+    ShowEditorToolbars(wanted == DialogCanvasMenu);
     std::uint32_t shown = wanted;
     const std::vector<ui::MenuItem>* items = MenuTemplate(wanted);
     if (!items) {
@@ -399,9 +411,137 @@ void CMainFrame::UpdateMenu()
             continue;
         QMenu* popup = bar->addMenu(item.text);
         ui::BuildMenu(*popup, item.items, *m_router);
+        AddRecentFileItems(*popup);
         connect(popup, &QMenu::aboutToShow, this, [this] { m_router->UpdateCommands(); });
     }
     m_router->UpdateCommands();
+}
+
+void CMainFrame::AddRecentFileItems(QMenu& popup)
+{
+    QAction& first = m_router->Action(FirstRecentFileCommand);
+    const QList<QAction*> actions = popup.actions();
+    const auto at = std::find(actions.begin(), actions.end(), &first);
+    if (at == actions.end())
+        return;
+    if (m_recentFilePlaceholder.isEmpty())
+        m_recentFilePlaceholder = first.text();
+    QAction* before = std::next(at) == actions.end() ? nullptr : *std::next(at);
+    for (int i = 1; i < ui::MaxRecentFileCount; ++i) {
+        QAction& action = m_router->Action(FirstRecentFileCommand + i);
+        action.setVisible(false);
+        popup.insertAction(before, &action);
+    }
+}
+
+void CMainFrame::RegisterRecentFileCommands()
+{
+    for (int i = 0; i < ui::MaxRecentFileCount; ++i) {
+        const std::uint32_t id = FirstRecentFileCommand + static_cast<std::uint32_t>(i);
+        const auto index = static_cast<std::size_t>(i);
+        m_router->OnCommand(id, [this, index] { OpenRecentFile(index); });
+        m_router->OnUpdate(id, [this, index, id](CCmdUI& state) {
+            const std::vector<std::string>& files = ui::RecentFiles();
+            QAction& action = m_router->Action(id);
+            if (index < files.size()) {
+                std::string path = files[index];
+                for (std::size_t at = path.find('&'); at != std::string::npos;
+                     at = path.find('&', at + 2))
+                    path.insert(at, 1, '&');
+                state.SetText(text::Format(index < 9 ? "&%d %s" : "%d %s",
+                                           static_cast<int>(index + 1), path.c_str()));
+                action.setVisible(true);
+                return;
+            }
+            // Without recent files the first item stays, disabled, under its own text.
+            action.setVisible(index == 0);
+            if (index == 0) {
+                action.setText(m_recentFilePlaceholder);
+                state.Enable(false);
+            }
+        });
+    }
+}
+
+void CMainFrame::OpenRecentFile(std::size_t index)
+{
+    if (index >= ui::RecentFiles().size())
+        return;
+    const std::string path = ui::RecentFiles()[index];
+    if (!ui::OpenDocumentFile(path.c_str()))
+        ui::RemoveFromRecentFiles(path);
+}
+
+bool CMainFrame::IsWorkbookMode() const
+{
+    return m_mdi && m_mdi->viewMode() == QMdiArea::TabbedView;
+}
+
+void CMainFrame::SetWorkbookMode(bool workbook)
+{
+    if (!m_mdi || workbook == IsWorkbookMode())
+        return;
+    m_mdi->setViewMode(workbook ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    LabelTabsLater();
+}
+
+QString CMainFrame::TabLabel(QMdiSubWindow& child) const
+{
+    if (quorstudio::IEditedObject* edited = quorstudio::EditedObjectOf(&child)) {
+        const std::string name = edited->EditedObject().m_name;
+        if (!name.empty())
+            return ui::ToQString(name);
+    }
+    return {};
+}
+
+void CMainFrame::LabelTabsLater()
+{
+    if (m_labellingTabs)
+        return;
+    m_labellingTabs = true;
+    QTimer::singleShot(0, this, [this] {
+        m_labellingTabs = false;
+        LabelTabs();
+    });
+}
+
+void CMainFrame::LabelTabs()
+{
+    if (!m_mdi)
+        return;
+    const QList<QMdiSubWindow*> children = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow* child : children)
+        child->installEventFilter(this);
+    auto* tabs = m_mdi->findChild<QTabBar*>(QString(), Qt::FindDirectChildrenOnly);
+    // The area keeps its children in the order of their tabs, moved ones too.
+    if (!IsWorkbookMode() || !tabs || tabs->count() != children.size())
+        return;
+    for (int i = 0; i < children.size(); ++i) {
+        const QString label = TabLabel(*children[i]);
+        if (!label.isEmpty() && tabs->tabText(i) != label)
+            tabs->setTabText(i, label);
+    }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ChildAdded:
+    case QEvent::ChildRemoved:
+        if (m_mdi && watched == m_mdi->viewport())
+            LabelTabsLater();
+        break;
+    case QEvent::WindowTitleChange:
+    case QEvent::ModifiedChange:
+        // The area names the tab after the child's title first; the label follows.
+        if (qobject_cast<QMdiSubWindow*>(watched))
+            LabelTabsLater();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::InstallKeys(std::uint32_t menu)
@@ -485,6 +625,12 @@ void CMainFrame::RegisterCommands()
         state.SetCheck(m_app.m_bUseSubstitutions ? 1 : 0);
     });
     router.OnCommand(1162, [this] { m_app.OnDeferredAction(); });
+    router.OnCommand(WorkbookModeCommand, [this] { SetWorkbookMode(!IsWorkbookMode()); });
+    router.OnUpdate(WorkbookModeCommand, [this](CCmdUI& state) {
+        state.Enable(true);
+        state.SetCheck(IsWorkbookMode() ? 1 : 0);
+    });
+    RegisterRecentFileCommands();
     m_runtime->RegisterCommands(router);
     m_locator->RegisterCommands(router);
     quorstudio::InstallFrameCommands(*this, router);

@@ -25,6 +25,7 @@
 #include <except/CException.h>
 #include <odbc/CDBException.h>
 #include <text/Format.h>
+#include <ui/Documents.h>
 #include <ui/MainWindow.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
@@ -39,6 +40,7 @@ namespace {
 
 constexpr std::uint32_t SystemObjectType = 6;
 constexpr std::uint32_t RepositoryUtilities = 11;
+constexpr const char* RecentFilesSection = "Recent File List";
 
 void ShowString(std::uint32_t id, std::uint32_t style)
 {
@@ -103,6 +105,9 @@ bool CRookDesignerApp::InitInstance(int argc, char** argv)
         m_errors->ErrMessageBox(e, m_frame.get(), nullptr, MB_ICONERROR);
     }
     LoadSearchHistory(m_configProfile->ReadResourceProfileString("QuorStudio", "SearchHistory", ""));
+    std::int32_t recentFiles = 6;
+    m_globalOptions->Get("nCountRecentFiles", recentFiles);
+    LoadStdProfileSettings(recentFiles);
     m_frame->show();
     m_frame->LoadListSettings();
     m_frame->SetProcessLink(std::make_unique<CProcessManager>(m_frame.get(), m_errors.get()));
@@ -154,8 +159,43 @@ bool CRookDesignerApp::CheckDeferredActions()
     return false;
 }
 
+void CRookDesignerApp::LoadStdProfileSettings(int recentFileCount)
+{
+    ui::SetRecentFileCount(recentFileCount);
+    // Added from the oldest, so that "File1" ends up the newest.
+    for (int i = ui::RecentFileCount(); i >= 1; --i) {
+        try {
+            const std::string path = GetPrivateProfileStringPP(
+                RecentFilesSection, text::Format("File%d", i).c_str(), "");
+            if (!path.empty())
+                ui::AddToRecentFiles(path);
+        } catch (const CInvalidArgException&) {
+            // No settings file: no recent files kept.
+        }
+    }
+    m_recentFilesLoaded = true;
+}
+
+void CRookDesignerApp::SaveStdProfileSettings()
+{
+    if (!m_recentFilesLoaded)
+        return;
+    const std::vector<std::string>& files = ui::RecentFiles();
+    try {
+        for (int i = 1; i <= ui::MaxRecentFileCount; ++i) {
+            const auto index = static_cast<std::size_t>(i - 1);
+            // A key the list has no path for goes, so no old path comes back.
+            WritePrivateProfileStringPP(RecentFilesSection, text::Format("File%d", i).c_str(),
+                                        index < files.size() ? files[index].c_str() : nullptr);
+        }
+    } catch (const CInvalidArgException&) {
+        // No settings file: nowhere to keep them.
+    }
+}
+
 void CRookDesignerApp::ExitInstance()
 {
+    SaveStdProfileSettings();
     if (m_frame) {
         ui::SetMainWindow(nullptr);
         m_frame.reset();

@@ -3,6 +3,7 @@
 #include "CommandIcons_p.h"
 
 #include <ui/CommandRouter.h>
+#include <ui/ProgramIcon.h>
 
 #include <QAction>
 #include <QApplication>
@@ -59,20 +60,7 @@ namespace quorstudio {
 
 QIcon ProgramIcon()
 {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(30, 60, 110), 1.5));
-    painter.setBrush(QColor(70, 120, 190));
-    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
-    QFont font = QApplication::font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("Q"));
-    return QIcon(pixmap);
+    return ui::ProgramLetterIcon(QColor(30, 60, 110), QColor(70, 120, 190));
 }
 
 QIcon CommandIcon(std::uint32_t command)

@@ -351,6 +351,11 @@ IEditedObject* ObjectLocator::ActiveEditor() const
         child = qobject_cast<QMdiSubWindow*>(widget);
     if (!child || child->mdiArea() != area)
         child = area->activeSubWindow();
+    return EditedObjectOf(child);
+}
+
+IEditedObject* EditedObjectOf(QMdiSubWindow* child)
+{
     if (!child)
         return nullptr;
     if (auto* edited = dynamic_cast<IEditedObject*>(child))

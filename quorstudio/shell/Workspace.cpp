@@ -15,6 +15,7 @@
 #include <QSaveFile>
 #include <QToolBar>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -264,9 +265,12 @@ bool SECWrkManagerDesignerEx::OpenWorkspace(const std::string& path, CMainFrame&
         }
     }
     if (strategy.ReadNode(FrameNode, children, keys, values)) {
-        for (std::size_t i = 0; i < keys.size(); ++i)
+        for (std::size_t i = 0; i < keys.size(); ++i) {
             if (keys[i] == "State")
                 frame.restoreState(QByteArray::fromHex(QByteArray::fromStdString(values[i])));
+            else if (keys[i] == "WorkBookMode")
+                frame.SetWorkbookMode(std::atoi(values[i].c_str()) != 0);
+        }
     }
     return true;
 }
@@ -276,7 +280,7 @@ bool SECWrkManagerDesignerEx::SaveWorkspace(const std::string& path, CMainFrame&
 {
     SECPTNStrategyProfileBin strategy(path);
     strategy.WriteProfileString(nullptr, nullptr, nullptr);
-    strategy.WriteKey(FrameNode, "WorkBookMode", "1");
+    strategy.WriteKey(FrameNode, "WorkBookMode", frame.IsWorkbookMode() ? "1" : "0");
     strategy.WriteKey(FrameNode, "State", frame.saveState().toHex().toStdString());
     for (const auto& [key, value] : profile.Entries())
         strategy.WriteKey(ProfileNode, key, value);

@@ -84,6 +84,8 @@ ProgramResult RunProgram(const std::vector<std::string>& arguments,
     // The programs' sessions: code page 1251 texts and the search path of the repository.
     environment.push_back("PGCLIENTENCODING=WIN1251");
     environment.push_back("PGOPTIONS=-c search_path=dbo,tsql,pg_catalog,public");
+    // tools/create-repository finds the programs of this build.
+    environment.push_back("QUOR_BUILD_DIR=" QUOR_BUILD_FOLDER);
     for (const auto& extra : extraEnvironment) {
         const std::string name = extra.substr(0, extra.find('=') + 1);
         std::erase_if(environment,
@@ -1170,7 +1172,18 @@ TEST_F(ProgramStatements, LocksOfGoneSessionsAreClearedAndTheSessionsOwnStay)
     EXPECT_EQ(NativeValue(locks), "Чужой") << "a designer that ends releases only its own";
 }
 
-// tools/create-repository: one call makes a repository, and a model that fails leaves no
+// "login:function" of every function of the system that a login holds in the database.
+std::string SystemRights(const std::string& database)
+{
+    return Database(database).Value(
+        "SELECT coalesce(string_agg(u.objectusername || ':' || p.id_permissiontype, ',' ORDER "
+        "BY p.id_permissiontype), 'none') FROM dbo.xuser_permissions up JOIN dbo.xobjectuser u ON "
+        "u.id_objectuser = up.id_objectuser JOIN dbo.xpermissions p ON p.id_permission = "
+        "up.id_permission WHERE p.id_objecttype = 6 AND up.objectname = ''");
+}
+
+// tools/create-repository: one call makes a repository whose maker holds every function of
+// the system in it (or, asked so, nobody any), and a model or a grant that fails leaves no
 // database behind.
 TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
 {
@@ -1182,6 +1195,8 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
     EXPECT_EQ(Database(name).Value("SELECT ResVer || '.' || ResSubVer || '.' || ModelVer || '.' "
                                    "|| ModelSubVer FROM xRepositoryVer"),
               "0.0.0.1");
+    const std::string& me = server.user;
+    EXPECT_EQ(SystemRights(name), me + ":11," + me + ":12," + me + ":15," + me + ":16");
     // The model runs once: a second run on the repository fails as a whole and changes nothing.
     const ProgramResult again
         = RunProgram({"psql", "-X", "-q", "-v", "ON_ERROR_STOP=1", "--single-transaction", "-d",
@@ -1203,6 +1218,24 @@ TEST(CreateRepository, MakesTheDatabaseOrLeavesNone)
     EXPECT_EQ(Database("postgres")
                   .Value("SELECT count(*) FROM pg_database WHERE datname = '" + name + "'"),
               "0");
+
+    // A model without the permission tables: the grant fails and the database goes.
+    const std::string bare = testsupport::ProcessFolder() + "bare model.sql";
+    testsupport::WriteFile(bare, "CREATE TABLE dbo.xobjects (id integer);\n");
+    const ProgramResult refused = RunProgram({server.root + "/tools/create-repository", name, bare});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_NE(refused.errors.find("got no rights"), std::string::npos) << refused.errors;
+    EXPECT_EQ(Database("postgres")
+                  .Value("SELECT count(*) FROM pg_database WHERE datname = '" + name + "'"),
+              "0");
+
+    // Without rights, as the tests' template is made.
+    const ProgramResult plain = RunProgram(
+        {server.root + "/tools/create-repository", "--without-rights", name, server.model});
+    ASSERT_EQ(plain.exitCode, 0) << plain.errors;
+    EXPECT_EQ(SystemRights(name), "none");
+    EXPECT_EQ(Database(name).Value("SELECT count(*) FROM dbo.xobjectuser"), "0");
+    Database("postgres").Execute("DROP DATABASE " + name);
 }
 
 // A repository holds code page 1251 only: another client's write of a character outside

@@ -346,7 +346,7 @@ void WriteWords(CDatabaseEx& database, CResourceManager& manager)
         "{ string a[40], m[10], w[250], q[400]; number n;\r\n"
         "  LogParamStr(1, a); LogParamStr(2, m); strnum(a, n); numAlpha(n, 250, w);\r\n"
         "  sput(q, \"ALIAS DEMO_TOTAL = '%s'\", a); DO_SQL(q);\r\n"
-        "  sput(q, \"ALIAS DEMO_WORDS = '%s'\", w); DO_SQL(q);\r\n"
+        "  sput(q, \"ALIAS DEMO_IN_WORDS = '%s'\", w); DO_SQL(q);\r\n"
         "  if (strcmp(m, \"show\") == 0) {\r\n"
         "    sput(q, \"THIS Сумма последнего заказа %s: %s\", a, w); DO_SQL(q); }\r\n"
         "  return 0; }";
@@ -365,9 +365,10 @@ void WriteWords(CDatabaseEx& database, CResourceManager& manager)
 void WriteReports(CDatabaseEx& database, CResourceManager& manager)
 {
     const std::string order = "(SELECT max(id) FROM dbo.demo_orders)";
-    // The last order's sum in the global record, for the Z procedure.
+    // The last order's sum in the global record, for the Z procedure. The record of a run
+    // before goes first: an open global record keeps its row and is not read again.
     const auto total = [&](const char* mode) {
-        return "@@ SELECT CAST(sum(quantity * price) AS varchar(20)) AS total, '"
+        return "DESTROY @@;\r\n@@ SELECT CAST(sum(quantity * price) AS varchar(20)) AS total, '"
                + std::string(mode) + "' AS mode FROM dbo.demo_order_lines WHERE order_id = "
                + order + ";\r\nUDF Z " + WordsProgram + ";\r\n";
     };
@@ -379,7 +380,7 @@ void WriteReports(CDatabaseEx& database, CResourceManager& manager)
                   "dbo.demo_order_lines l JOIN dbo.demo_goods g ON g.id = l.goods_id WHERE "
                   "l.order_id = " + order + " ORDER BY l.id;\r\n"
                   "PREVIEW :DEMO_TOTAL;\r\n"
-                  "PREVIEW :DEMO_WORDS;\r\n"
+                  "PREVIEW :DEMO_IN_WORDS;\r\n"
                   "PREVIEW");
     SaveProcedure(manager, WordsProcedure, "Сумма последнего заказа прописью", total("show"));
 

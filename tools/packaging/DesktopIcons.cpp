@@ -3,6 +3,8 @@
 // pictures are the programs' own window icons (the designer's "Q", the help manager's page,
 // the package builder's project box), drawn on a 32-unit grid and scaled, so that each size
 // is sharp; the runtime's is the designer's in its own colours.
+#include <ui/ProgramIcon.h>
+
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -15,19 +17,6 @@
 #include <functional>
 
 namespace {
-
-void DrawLetter(QPainter& painter, const QColor& border, const QColor& fill)
-{
-    painter.setPen(QPen(border, 1.5));
-    painter.setBrush(fill);
-    painter.drawRoundedRect(QRectF(2, 2, 28, 28), 5, 5);
-    QFont font = painter.font();
-    font.setBold(true);
-    font.setPixelSize(20);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(2, 2, 28, 28), Qt::AlignCenter, QStringLiteral("Q"));
-}
 
 void DrawHelpPage(QPainter& painter)
 {
@@ -70,8 +59,8 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QGuiApplication application(argc, argv);
     const Icon icons[] = {
-        {"quor-host", [](QPainter& p) { DrawLetter(p, QColor(30, 90, 50), QColor(60, 150, 90)); }},
-        {"quor-studio", [](QPainter& p) { DrawLetter(p, QColor(30, 60, 110), QColor(70, 120, 190)); }},
+        {"quor-host", [](QPainter& p) { ui::DrawProgramLetter(p, QColor(30, 90, 50), QColor(60, 150, 90)); }},
+        {"quor-studio", [](QPainter& p) { ui::DrawProgramLetter(p, QColor(30, 60, 110), QColor(70, 120, 190)); }},
         {"quor-guidedesk", DrawHelpPage},
         {"quor-bundler", DrawProjectBox},
     };

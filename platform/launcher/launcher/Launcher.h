@@ -26,6 +26,9 @@ bool OpenFile(std::string_view path);
 bool OpenAddress(std::string_view address);
 // Starts the program detached, found on PATH unless the name holds a "/".
 bool StartProgram(std::string_view program, const std::vector<std::string>& arguments = {});
+// Whether StartProgram would find the program: an executable file of the name on PATH,
+// or at the path itself when the name holds a "/". Asks the file system, never a hook.
+bool HasProgram(std::string_view program);
 
 // A program started and kept, whose end its starter can ask for while it runs (the
 // on-screen keyboard a second press ends). Under a hook the start is a program request

@@ -1,5 +1,6 @@
 // The launcher: the test process's recording launcher, a hook in its place, and programs
-// started for real with their arguments as they stand, no shell in between.
+// started for real with their arguments as they stand, no shell in between, and found
+// where their start would find them.
 #include <launcher/Launcher.h>
 #include <testing/Launches.h>
 #include <testing/TestEnvironment.h>
@@ -8,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -66,6 +70,42 @@ TEST(Launcher, TheDesktopStartsAProgramWithItsArgumentsAsTheyStand)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(testsupport::FileExists(osName));
     EXPECT_FALSE(testsupport::FileExists(folder.Path() + "x"));
+}
+
+TEST(Launcher, AProgramIsFoundAsItsStartFindsIt)
+{
+    testsupport::TemporaryFolder folder;
+    const auto make = [&folder](const std::string& name, std::filesystem::perms permissions) {
+        const std::string path = folder.Path() + name;
+        std::ofstream(path) << "#!/bin/sh\n";
+        std::filesystem::permissions(path, permissions);
+        return path;
+    };
+    using std::filesystem::perms;
+    const std::string tool = make("date-tool", perms::owner_all);
+    make("plain-file", perms::owner_read | perms::owner_write);
+    std::filesystem::create_directory(folder.Path() + "a-folder");
+    const char* path = std::getenv("PATH");
+    const std::string kept = path ? path : "";
+    ::setenv("PATH", (folder.Path() + ":/nonexistent").c_str(), 1);
+    struct Case
+    {
+        std::string program;
+        bool found;
+    };
+    const Case cases[] = {
+        {"date-tool", true},  {tool, true},         {"plain-file", false},
+        {"a-folder", false},  {"missing", false},   {folder.Path() + "missing", false},
+        {"", false},
+    };
+    testsupport::ClearLaunches();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        EXPECT_EQ(launcher::HasProgram(c.program), c.found);
+    }
+    ::setenv("PATH", kept.c_str(), 1);
+    // Looking is no request to the desktop.
+    EXPECT_TRUE(testsupport::Launches().empty());
 }
 
 TEST(Launcher, AKeptProgramRunsUntilItsStarterEndsIt)

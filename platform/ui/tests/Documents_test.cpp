@@ -53,11 +53,26 @@ TEST(Documents, FiltersBecomeQtFilters)
     EXPECT_EQ(ui::QtFilterOf(""), QString());
 }
 
-TEST(Documents, RecentFilesKeepTheNewestFour)
+TEST(Documents, RecentFilesKeepTheNewestOfTheirCount)
 {
     for (const char* path : {"/a", "/b", "/c", "/d", "/e", "/B"})
         ui::AddToRecentFiles(path);
     EXPECT_EQ(ui::RecentFiles(), (std::vector<std::string>{"/B", "/e", "/d", "/c"}));
+    // A smaller count drops the oldest; a larger one keeps more from then on.
+    ui::SetRecentFileCount(2);
+    EXPECT_EQ(ui::RecentFiles(), (std::vector<std::string>{"/B", "/e"}));
+    ui::SetRecentFileCount(40);
+    EXPECT_EQ(ui::RecentFileCount(), ui::MaxRecentFileCount);
+    for (int i = 0; i < 20; ++i)
+        ui::AddToRecentFiles("/f" + std::to_string(i));
+    EXPECT_EQ(ui::RecentFiles().size(), 16u);
+    EXPECT_EQ(ui::RecentFiles().front(), "/f19");
+    ui::RemoveFromRecentFiles("/F19");
+    EXPECT_EQ(ui::RecentFiles().front(), "/f18");
+    ui::SetRecentFileCount(0);
+    ui::AddToRecentFiles("/g");
+    EXPECT_TRUE(ui::RecentFiles().empty());
+    ui::SetRecentFileCount(4);
 }
 
 TEST(Documents, TemplatesOpenFramesAndFindOpenDocuments)

@@ -80,6 +80,105 @@ TEST_F(MenuResourcesTest, DamagedOrMissingMenusAreRefused)
     EXPECT_TRUE(items.empty());
 }
 
+// The commands of a popup, 0 for a separator; a sub-popup counts as -1.
+std::vector<int> Ids(const MenuItem& popup)
+{
+    std::vector<int> ids;
+    for (const MenuItem& item : popup.items)
+        ids.push_back(item.kind == MenuItem::Kind::Command     ? static_cast<int>(item.id)
+                      : item.kind == MenuItem::Kind::Separator ? 0
+                                                               : -1);
+    return ids;
+}
+
+QStringList Titles(const std::vector<MenuItem>& items)
+{
+    QStringList titles;
+    for (const MenuItem& item : items)
+        titles << (item.kind == MenuItem::Kind::Popup ? item.text : QStringLiteral("?"));
+    return titles;
+}
+
+MenuItem Popup(const char16_t* title, const std::vector<int>& ids)
+{
+    MenuItem popup;
+    popup.kind = MenuItem::Kind::Popup;
+    popup.text = QString::fromUtf16(title);
+    for (int id : ids) {
+        MenuItem item;
+        item.kind = id ? MenuItem::Kind::Command : MenuItem::Kind::Separator;
+        item.id = static_cast<std::uint32_t>(id);
+        popup.items.push_back(item);
+    }
+    return popup;
+}
+
+TEST_F(MenuResourcesTest, AMenuBuildsOnItsBaseAndIncludesOthers)
+{
+    std::vector<MenuItem> items;
+    ASSERT_TRUE(ui::LoadMenuTemplate(205, items));
+    EXPECT_EQ(Titles(items), (QStringList{QStringLiteral("&Файл"), QStringLiteral("&Правка"),
+                                          QStringLiteral("&Вид"), QStringLiteral("&Меню"),
+                                          QStringLiteral("&Окно")}));
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(Ids(items[0]), (std::vector<int>{400, 401, 402, 0, 409}))
+        << "at the end of the first group, a command not twice";
+    EXPECT_EQ(Ids(items[1]), (std::vector<int>{430}));
+    EXPECT_EQ(Ids(items[2]), (std::vector<int>{411, 0, 410})) << "ahead, ending in a separator";
+    EXPECT_EQ(Ids(items[3]), (std::vector<int>{440}));
+    EXPECT_EQ(items[3].items[0].text, QStringLiteral("Удалить\tDel"));
+    EXPECT_EQ(Ids(items[4]), (std::vector<int>{420, 0, 421})) << "after, starting with one";
+    // The base itself is unchanged.
+    ASSERT_TRUE(ui::LoadMenuTemplate(204, items));
+    EXPECT_EQ(Ids(items[0]), (std::vector<int>{400, 401, 0, 409}));
+
+    // A base that builds on the menu itself, an include of no menu.
+    for (const std::uint32_t broken : {207u, 208u, 209u}) {
+        SCOPED_TRACE(broken);
+        items.resize(1);
+        EXPECT_FALSE(ui::LoadMenuTemplate(broken, items));
+        EXPECT_TRUE(items.empty());
+    }
+}
+
+TEST_F(MenuResourcesTest, MergingPlacesPopupsAfterThoseNamedBefore)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<MenuItem> own;
+        QStringList titles;
+        std::vector<int> first;   // the ids of the merged first popup
+    };
+    const std::vector<MenuItem> base = {Popup(u"&Файл", {1, 2, 0, 9}), Popup(u"&Окно", {20})};
+    const Case cases[] = {
+        {"a new popup before any named one comes first",
+         {Popup(u"Список", {30})},
+         {QStringLiteral("Список"), QStringLiteral("&Файл"), QStringLiteral("&Окно")},
+         {30}},
+        {"an empty popup marks the place of the next",
+         {Popup(u"Файл", {}), Popup(u"Список", {30}), Popup(u"Граф", {31})},
+         {QStringLiteral("&Файл"), QStringLiteral("Список"), QStringLiteral("Граф"),
+          QStringLiteral("&Окно")},
+         {1, 2, 0, 9}},
+        {"commands the popup has already add nothing, not even a separator",
+         {Popup(u"&Файл", {0, 2, 9, 0})},
+         {QStringLiteral("&Файл"), QStringLiteral("&Окно")},
+         {1, 2, 0, 9}},
+        {"a popup without a separator is put at its first group's end",
+         {Popup(u"&Файл", {3, 4})},
+         {QStringLiteral("&Файл"), QStringLiteral("&Окно")},
+         {1, 2, 3, 4, 0, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<MenuItem> merged = base;
+        ui::MergeMenu(merged, c.own);
+        EXPECT_EQ(Titles(merged), c.titles);
+        EXPECT_EQ(Ids(merged.front()), c.first);
+    }
+}
+
 TEST_F(MenuResourcesTest, AcceleratorTablesGiveTheRouterItsKeys)
 {
     std::vector<ui::Accelerator> table;

@@ -210,10 +210,15 @@ void RemoveDocTemplate(CDocTemplate* docTemplate);
 // The program's templates, in the order they were added.
 const std::vector<CDocTemplate*>& DocTemplates();
 CDocument* OpenDocumentFile(const char* path);
-// The recent-file list, most recent first, at most `RecentFileCount` paths.
-inline constexpr int RecentFileCount = 4;
+// The recent-file list, most recent first, at most RecentFileCount() paths: 4 until the
+// program sets its own count (0 to 16; a smaller one drops the oldest paths).
+inline constexpr int MaxRecentFileCount = 16;
+int RecentFileCount();
+void SetRecentFileCount(int count);
 const std::vector<std::string>& RecentFiles();
 void AddToRecentFiles(const std::string& path);
+// A path that could not be opened leaves the list.
+void RemoveFromRecentFiles(const std::string& path);
 // The file-dialog filter of "desc|pattern|…||" texts in Qt's form ("desc (pattern);;…").
 QString QtFilterOf(const std::string& filter);
 

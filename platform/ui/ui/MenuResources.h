@@ -26,10 +26,22 @@ struct MenuItem
 //   {"id": 32772, "text": "Перечитать\tF5"}          a command
 //   {"separator": true}                               a separator
 //   {"popup": "&Файл", "items": [...]}                a popup with its own items
+//   {"include": 5001}                                 the top-level items of menu 5001
 // The top level of a menu bar holds popups; a context menu is usually its first popup.
-// False when no module of the chain has it or it cannot be read (the reason goes to Qt's
-// warning log); `items` is then left empty.
+// A menu may build on another: {"base": 1007, "items": [...]} is menu 1007 with these
+// items merged in (MergeMenu), so that menus that share commands list each of them once.
+// False when no module of the chain has it, it cannot be read or a menu it builds on or
+// includes fails (the reason goes to Qt's warning log); `items` is then left empty.
 bool LoadMenuTemplate(std::uint32_t id, std::vector<MenuItem>& items);
+
+// Merges the items of `own` into the menu bar `base`. A popup of `own` whose title (its "&"
+// left out) a popup of `base` has gives its items to that popup: ahead of the base's items
+// when its own list ends with a separator, after them when it starts with one, otherwise at
+// the end of the base popup's first group (before its first separator); a command that
+// popup already has is not added twice. A popup that `base` lacks comes right after the
+// popup of `own` that came before it (a popup without items only marks that place), or
+// first when none came before. Any other item is appended.
+void MergeMenu(std::vector<MenuItem>& base, const std::vector<MenuItem>& own);
 
 // Appends the items to `menu`: a command as the router's action for its id, which takes
 // the item's text and, when the resource chain has a string of the command's id, its

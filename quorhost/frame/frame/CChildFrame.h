@@ -119,6 +119,9 @@ public:
     // Alt with a key above the space bar presses the status line's hot button of that
     // letter: true when one did.
     bool PressHotButton(QKeyEvent* event);
+    // The frame's accelerators (Escape, Ctrl+F4, F6), then its hot buttons; nothing for a
+    // hidden frame.
+    bool PreTranslateKey(const QKeyEvent& key) override;
     void ZoomFrame() override;
     std::intptr_t FrameMessage(std::uint32_t message, std::intptr_t argument) override;
     void PostFrameMessage(std::uint32_t message, std::intptr_t argument) override;

@@ -30,6 +30,7 @@ class CMainFrame;
 class sDocTemplate;
 class CMDIChildWnd;
 class CToolBarTrueColor;
+class QIcon;
 class QMenu;
 class QObject;
 class QTimer;
@@ -173,16 +174,22 @@ public:
     // through the main frame (CMainFrame::ShowHtmlHelp).
     void SetHelpHandler(std::function<void(int)> handler);
 
-    // The module's icon (its name in the module record) from the pictures table on the
-    // main window; nothing without an icon name or an icon picture.
+    // The windows' icon, on the main window and as the application's (every window
+    // without an icon of its own shows it): the module's, else the program's.
     void SetNewMainIcon();
+    // The module's icon (its name in the module record, an ICO picture of the pictures
+    // table); null without an icon name or such a picture.
+    QIcon ModuleIcon();
+    // The program's own icon, the one its desktop entry shows.
+    static QIcon ProgramIcon();
     std::string m_strModuleIconName;
     // Opens the top-level menu at position `count` of the window's menu bar (with `open`
     // its drop-down shows).
     static void SelectMenuItem(QWidget* window, int count, bool open);
 
-    // The command line of a system program of the "PROGRAMS" section (2008, 2009, 2019,
-    // 2021); empty when there is none.
+    // The command line of a system program: the one the "PROGRAMS" section names for its
+    // number, else this desktop's (2008 the file manager over the home folder, 2009 the
+    // terminal, 2019 the first date settings installed); empty when there is none.
     static std::string SystemProgram(std::int32_t number);
 
     // The start-up from the program's arguments (the first is the program): the command

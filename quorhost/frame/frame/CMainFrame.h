@@ -17,6 +17,7 @@
 
 class CAnimateCtrl;
 class CBRItem;
+class CCalculatorDlg;
 class CChildFrame;
 class CErrorHandler;
 class TDesignerNewObject;
@@ -198,6 +199,10 @@ public:
     static bool GetMessageStringFromMenu(std::uint32_t id, std::string& text, QMenu* menu);
     // The prompt of a command, shown in the message pane; empty for command 0.
     std::string GetMessageString(std::uint32_t id);
+    // Runs, as a menu runs it, the command of the toolbar's first button whose prompt (with
+    // the frame menu) is the text exactly, letter case included; false without a toolbar
+    // or a button of that prompt.
+    bool InvokeToolbarCommand(CToolBarTrueColor* toolbar, const std::string& text);
 
     // The user's desktop rows of kind 0 (windows at exit) and 1 (custom toolbar): mode 0
     // reads into `list`, 1 deletes, 2 inserts `text`.
@@ -212,7 +217,14 @@ public:
                         OtherControl };
     int OnCommand(std::uint32_t id, Source source, const char* text = nullptr,
                   std::intptr_t argument = 0);
+    // The system programs of the command kind and of the user message.
+    enum SystemProgramNumber : std::int32_t { DateSettingsProgram = 2019,
+                                              CalculatorProgram = 2021 };
+    // Starts the system program of the number (the settings', else this desktop's); the
+    // calculator without one is the kit's own, a date settings program missing is said.
     int OnFrameCommand(std::int32_t number, std::intptr_t argument);
+    // The kit's desk calculator beside the frame, brought forward when it is open.
+    void OpenCalculator();
     int OnFrameReport(std::int32_t number, std::intptr_t argument);
     int OnFrameScript(const char* name, std::intptr_t argument, std::int32_t kind);
     // The procedure linked to a window (33037) over its document: the active view stores
@@ -281,4 +293,5 @@ private:
     QPointer<QMenu> m_shownMenu;
     std::unique_ptr<CErrorHandler> m_linkErrors;
     std::unique_ptr<CProcessManager> m_pProcessManager;
+    QPointer<CCalculatorDlg> m_calculator;
 };

@@ -6,6 +6,8 @@
 
 #include <frame/CDlgAboutRuntime.h>
 #include <gatehouse/CPermissions.h>
+#include <interpreter/sException.h>
+#include <interpreter/sRuntimeHost.h>
 #include <interpreter/sSqlManager.h>
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
@@ -176,16 +178,78 @@ TEST_F(Designer, ItsCommandsRunOnTheMainConnection)
     EXPECT_EQ(Play(frame, "1034"), std::vector<std::string>{"="});
 }
 
+TEST_F(Designer, ItsCommandsRunOnTheDatabaseALoginSwitchedTo)
+{
+    CMainFrame& frame = StartedFrame();
+    const testsupport::DatabaseServer& server = testsupport::TestDatabaseServer();
+    const std::string first = testsupport::TestDatabaseName();
+    const std::string second = first + "_second";
+    testsupport::ExecuteOnServer("postgres",
+                                 "DROP DATABASE IF EXISTS \"" + second + "\" WITH (FORCE)");
+    testsupport::ExecuteOnServer("postgres", "CREATE DATABASE \"" + second + "\" TEMPLATE \""
+                                                 + server.repositoryName + "\"");
+    testsupport::ExecuteOnServer(second, "SELECT tsql.apply_database_settings(); "
+                                         "CREATE TABLE dbo.designer_runs (v integer)");
+    std::string value;
+    const auto login = [this, &value](std::string text) {
+        app.DoInit_xFunction();
+        // On the first connection: a connection does not close itself.
+        sSqlManager* connection = app.GetFirstConnect();
+        const std::uint32_t before = connection->ModeOn(sSqlManager::IntoFunctionBit);
+        value.clear();
+        std::int32_t code = 0;
+        try {
+            code = sRuntimeHost::GetxFunction("LOGIN")(connection, text.data(), &value, nullptr,
+                                                       sRuntimeHost::ValueCallback);
+        } catch (sException& error) {
+            code = error.m_code;
+        }
+        connection->ModeOff(sSqlManager::IntoFunctionBit, before);
+        return code;
+    };
+    ASSERT_EQ(login("@designer_second ("
+                    + testsupport::ServerConnectString(second, server.login, server.password)
+                    + ")"),
+              -105);
+    ASSERT_NE(app.GetActiveConnect(), app.GetFirstConnect());
+    const std::string secondRuns = "SELECT coalesce(string_agg(v::text, ',' ORDER BY v), '') "
+                                   "FROM dbo.designer_runs";
+
+    // The server says where each command ran: the query's database, the script's row.
+    EXPECT_EQ(Play(frame, "1028 SELECT current_database()\n"
+                          "1030 INSERT INTO dbo.designer_runs (v) VALUES (7)"),
+              (std::vector<std::string>{"=" + second + " ", "r0"}));
+    EXPECT_EQ(testsupport::QueryOnServer(second, secondRuns), "7");
+    EXPECT_EQ(Runs(), "");
+
+    // Back on the first connection they run there again: the active one is only left.
+    EXPECT_EQ(login("Close designer_second"), 0);
+    EXPECT_EQ(value, "0");
+    ASSERT_EQ(app.GetActiveConnect(), app.GetFirstConnect());
+    EXPECT_EQ(Play(frame, "1028 SELECT current_database()\n"
+                          "1030 INSERT INTO dbo.designer_runs (v) VALUES (8)"),
+              (std::vector<std::string>{"=" + first + " ", "r0"}));
+    EXPECT_EQ(Runs(), "8");
+    EXPECT_EQ(testsupport::QueryOnServer(second, secondRuns), "7");
+    EXPECT_EQ(login("Close designer_second"), 0);
+    EXPECT_EQ(value, "-104");
+    testsupport::ExecuteOnServer("postgres", "DROP DATABASE \"" + second + "\" WITH (FORCE)");
+}
+
 TEST_F(Designer, WithoutTheDesignerFunctionItsSqlRunsNothing)
 {
     CMainFrame& frame = StartedFrame();
     ASSERT_TRUE(app.Permissions().Load(app.GetFirstConnect(), nullptr, 6, "", "reader"));
     ASSERT_FALSE(app.MayUseFunction(11, true));
+    // No browser window is asked for either: the frame tests have none, which an allowed
+    // 1029 says in a box that no one here expects.
     EXPECT_EQ(Play(frame, "1028 SELECT 1\n"
+                          "1029 SELECT 1 AS id\n"
                           "1030 INSERT INTO dbo.designer_runs (v) VALUES (1)\n"
                           "1031 текст\n"
                           "1034"),
-              (std::vector<std::string>{"-", "r0", "-", "=" + app.GetFirstConnect()->GetCurrentuser()}));
+              (std::vector<std::string>{"-", "r0", "r0", "-",
+                                        "=" + app.GetFirstConnect()->GetCurrentuser()}));
     EXPECT_EQ(Runs(), "");
     // Nor does the designer start for such a user: the refusal is said.
     frame.ProcessLink()->StopProcess();

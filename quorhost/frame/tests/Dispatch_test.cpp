@@ -1,20 +1,31 @@
 // Stored menu commands run by the main frame: a procedure item end to end, a linked one
 // without a window, a menu's start procedure, window kinds without a template, reports,
-// system programs of the settings through the launcher, and the frame's user message.
+// system programs of the settings through the launcher, the calculator and the date settings
+// without them, and the frame's user message.
 #include "FrameApp.h"
 
 #include <frame/sUtilMenu.h>
+#include <quorkit/CCalculatorDlg.h>
 #include <interpreter/aAlias.h>
 #include <testing/Launches.h>
 #include <testing/ModalDriver.h>
+#include <testing/TestEnvironment.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
 #include <QMenu>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -153,8 +164,7 @@ TEST_F(Dispatch, SystemProgramsComeFromTheSettingsAndReachTheLauncher)
     WritePrivateProfileStringPP("PROGRAMS", "2021",
                                 "\"/opt/calc tool/calc\" --mode \"basic one\" -x");
     app.SaveMenu("Программы", {Item(0, 0, "Калькулятор", "2021"), Item(0, 0, "Ноль", "0"),
-                               Item(0, 0, "Буква", "x"), Item(0, 0, "Время", "2019"),
-                               Item(0, 0, "Терминал", "2009")});
+                               Item(0, 0, "Буква", "x"), Item(0, 0, "Терминал", "2009")});
     app.MakeFrame();
     app.doARM("Программы");
     struct Case
@@ -167,7 +177,6 @@ TEST_F(Dispatch, SystemProgramsComeFromTheSettingsAndReachTheLauncher)
         {"Калькулятор", {"/opt/calc tool/calc", "--mode", "basic one", "-x"}, nullptr},
         {"Ноль", {}, nullptr},
         {"Буква", {}, nullptr},
-        {"Время", {}, "2019"},
         {"Терминал", {"x-terminal-emulator"}, nullptr},
     };
     for (const Case& c : cases) {
@@ -196,6 +205,88 @@ TEST_F(Dispatch, SystemProgramsComeFromTheSettingsAndReachTheLauncher)
     EXPECT_EQ(app.frame->OnUserMsg(2166, 0), 1);
     ASSERT_EQ(testsupport::Launches().size(), 1u);
     EXPECT_EQ(testsupport::Launches()[0].what, "x-terminal-emulator");
+    waypoint::ResetProcessState();
+}
+
+TEST_F(Dispatch, WithoutProgramsNamedTheCalculatorIsTheKitsAndTheDateSettingsTheDesktops)
+{
+    ASSERT_EQ(InitWaypoint(nullptr, "QuorSettings.ini"), 1);
+    // The programs this desktop has are those of a folder of the test's own.
+    testsupport::TemporaryFolder programs;
+    const char* path = std::getenv("PATH");
+    const std::string keptPath = path ? path : "";
+    ::setenv("PATH", programs.Path().c_str(), 1);
+    const auto install = [&programs](const char* name) {
+        const std::string file = programs.Path() + name;
+        std::ofstream(file) << "#!/bin/sh\n";
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    };
+    const auto launched = [] {
+        std::vector<std::string> words;
+        for (const launcher::Request& request : testsupport::Launches()) {
+            words.push_back(request.what);
+            words.insert(words.end(), request.arguments.begin(), request.arguments.end());
+        }
+        testsupport::ClearLaunches();
+        return words;
+    };
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(800, 500);
+    frame.show();
+
+    // 2021: the kit's calculator beside the frame, one however often it is asked for; it
+    // computes and does not hold the frame.
+    EXPECT_EQ(frame.OnUserMsg(CMainFrame::CalculatorProgram, 0), 1);
+    QList<CCalculatorDlg*> calculators = frame.findChildren<CCalculatorDlg*>();
+    ASSERT_EQ(calculators.size(), 1);
+    CCalculatorDlg* calculator = calculators.front();
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_2, Qt::NoModifier},
+                                          std::pair{Qt::Key_Plus, Qt::KeypadModifier},
+                                          std::pair{Qt::Key_3, Qt::NoModifier},
+                                          std::pair{Qt::Key_Equal, Qt::NoModifier}}) {
+        QTest::keyClick(calculator, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(qobject_cast<QLineEdit*>(calculator->GetDlgItem(1010))->text(),
+              QStringLiteral("5.00"));
+    QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+    EXPECT_TRUE(calculator->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/frame-calculator.png")));
+    EXPECT_EQ(frame.OnUserMsg(CMainFrame::CalculatorProgram, 0), 1);
+    EXPECT_EQ(frame.findChildren<CCalculatorDlg*>().size(), 1);
+    // Closed, it opens again.
+    calculator->close();
+    EXPECT_FALSE(calculator->isVisible());
+    EXPECT_EQ(frame.OnUserMsg(CMainFrame::CalculatorProgram, 0), 1);
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_TRUE(launched().empty());
+
+    // 2019: without the desktop's date settings the box says which setting names one.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            for (const char* part : {"[PROGRAMS]", "2019", "QuorSettings.ini"})
+                EXPECT_NE(box.text.find(part), std::string::npos) << part << "\n" << box.text;
+        });
+        EXPECT_EQ(frame.OnUserMsg(CMainFrame::DateSettingsProgram, 0), 1);
+    }
+    EXPECT_TRUE(launched().empty());
+    // The first of the desktops' programs installed opens its date page.
+    install("kcmshell5");
+    frame.OnUserMsg(CMainFrame::DateSettingsProgram, 0);
+    EXPECT_EQ(launched(), (std::vector<std::string>{"kcmshell5", "clock"}));
+    install("gnome-control-center");
+    frame.OnUserMsg(CMainFrame::DateSettingsProgram, 0);
+    EXPECT_EQ(launched(), (std::vector<std::string>{"gnome-control-center", "datetime"}));
+
+    // The programs the settings name come first.
+    WritePrivateProfileStringPP("PROGRAMS", "2019", "date-tool --page time");
+    WritePrivateProfileStringPP("PROGRAMS", "2021", "galculator");
+    frame.OnUserMsg(CMainFrame::DateSettingsProgram, 0);
+    frame.OnUserMsg(CMainFrame::CalculatorProgram, 0);
+    EXPECT_EQ(launched(), (std::vector<std::string>{"date-tool", "--page", "time", "galculator"}));
+    ::setenv("PATH", keptPath.c_str(), 1);
     waypoint::ResetProcessState();
 }
 

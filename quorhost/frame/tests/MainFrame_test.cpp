@@ -5,6 +5,7 @@
 
 #include <frame/CFlatToolBar.h>
 #include <interpreter/sSqlManager.h>
+#include <quorkit/CBitmapEx.h>
 #include <quorkit/CToolBarTrueColor.h>
 #include <shell/CLaunchpadDoc.h>
 #include <shell/sDocTemplate.h>
@@ -20,11 +21,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QMenuBar>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QTest>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -200,6 +204,73 @@ TEST_F(MainFrame, TheToolbarOfAMenuText)
     EXPECT_EQ(toolbar->GetButtonCount(), 0);
     EXPECT_EQ(frame.Bands().size(), bands + 1);
     EXPECT_EQ(app.MenuItems().count(id), 0u);
+}
+
+TEST_F(MainFrame, TheFirstMenuShowsItsTextBesideItsPicture)
+{
+    CMainFrame& frame = app.MakeFrame();
+    frame.resize(500, 200);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QMenuBar* bar = frame.menuBar();
+    ASSERT_GE(bar->actions().size(), 2);
+    QAction* file = bar->actions().front();
+    ASSERT_FALSE(file->icon().isNull());
+    EXPECT_EQ(file->text(), QStringLiteral("&Файл"));
+    // Room for the picture, the gap and the text, as wide as the text alone would be and
+    // more; the next item still comes after it.
+    const int side = bar->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, bar);
+    const QRect place = bar->actionGeometry(file);
+    const QRect plain = bar->actionGeometry(bar->actions().at(1));
+    EXPECT_GE(place.width(),
+              side + bar->fontMetrics().size(Qt::TextShowMnemonic, file->text()).width());
+    EXPECT_GE(plain.left(), place.right());
+    // The text is drawn: the part right of the picture holds the text's colour.
+    const QImage shown = bar->grab().toImage();
+    EXPECT_TRUE(shown.save(QStringLiteral(QUOR_TEST_PICTURES "/CMainFrame-file-menu.png")));
+    const QColor text = bar->palette().color(QPalette::WindowText);
+    bool drawn = false;
+    for (int x = place.left() + side + 2; x <= place.right() && !drawn; ++x)
+        for (int y = place.top(); y <= place.bottom() && !drawn; ++y)
+            drawn = shown.pixelColor(x, y) == text;
+    EXPECT_TRUE(drawn) << "no text beside the picture";
+}
+
+TEST_F(MainFrame, AToolbarButtonRunsByItsPromptAsItsMenuItemWould)
+{
+    FrameApp::Outside("DROP TABLE IF EXISTS dbo.toolbar_runs; "
+                      "CREATE TABLE dbo.toolbar_runs (v integer)");
+    SaveMenuWithPictures("Кнопки");
+    StorePicture("кнопка");
+    app.SaveProcedure("П1", "INSERT INTO dbo.toolbar_runs VALUES (1)");
+    app.FixedVariables();
+    CMainFrame& frame = app.MakeFrame();
+    CToolBarTrueColor* toolbar = nullptr;
+    frame.CreateMenuToolBar(toolbar, "Кнопки", 0);
+    ASSERT_NE(toolbar, nullptr);
+    const auto runs = [] {
+        return FrameApp::OutsideValue("SELECT count(*) FROM dbo.toolbar_runs");
+    };
+    struct Case
+    {
+        CToolBarTrueColor* toolbar;
+        const char* prompt;
+        bool ran;
+    };
+    const Case cases[] = {
+        {toolbar, "Один", true},
+        {toolbar, "один", false},          // the prompt's letters as they are
+        {toolbar, "Один ", false},
+        {toolbar, "Без картинки", false},  // a menu item that is no button
+        {nullptr, "Один", false},
+    };
+    int expected = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.prompt);
+        EXPECT_EQ(frame.InvokeToolbarCommand(c.toolbar, c.prompt), c.ran);
+        expected += c.ran ? 1 : 0;
+        EXPECT_EQ(runs(), std::to_string(expected));
+    }
 }
 
 TEST_F(MainFrame, ReBarMaximizeBandSizesFromTheFirstBandOnAndMaximizesFromTheSecond)
@@ -397,7 +468,13 @@ TEST_F(MainFrame, TheModulesIconComesFromItsIconPicture)
                       + "'::bytea)");
     CMainFrame& frame = app.MakeFrame();
     app.m_strDeveloperId = Developer;
-    struct Case { const char* iconName; bool set; };
+    const auto image = [](const QIcon& shown) { return shown.pixmap(32, 32).toImage(); };
+    const QImage module = image(LoadICOFromArray(icon));
+    const QImage program = image(CLaunchpadFrameApp::ProgramIcon());
+    ASSERT_FALSE(module.isNull());
+    ASSERT_NE(module, program);
+    // Without an icon picture of the module's name the program's own is every window's.
+    struct Case { const char* iconName; bool module; };
     const Case cases[] = {
         {"", false}, {"картинка", false}, {"нет такой", false}, {"модуль", true}};
     for (const Case& c : cases) {
@@ -405,8 +482,13 @@ TEST_F(MainFrame, TheModulesIconComesFromItsIconPicture)
         frame.setWindowIcon(QIcon());
         app.m_strModuleIconName = c.iconName;
         app.SetNewMainIcon();
-        EXPECT_EQ(!frame.windowIcon().isNull(), c.set);
+        const QImage expected = c.module ? module : program;
+        EXPECT_EQ(image(frame.windowIcon()), expected);
+        EXPECT_EQ(image(QApplication::windowIcon()), expected);
+        // A box of no window's shows it as well.
+        EXPECT_EQ(image(QMessageBox().windowIcon()), expected);
     }
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST_F(MainFrame, SelectMenuItemOpensTheTopLevelMenuAtThatPosition)

@@ -378,6 +378,9 @@ public:
     // The application of a module and its version; false, outputs untouched, when none.
     bool GetModuleAppInfo(const std::string& module, std::string& appName,
                           std::string* version);
+    // The name of the first module (by code) whose code the pattern matches as LIKE
+    // matches, on the first connection; empty when none matches or the name is no text.
+    std::string GetModuleNameByCode(const std::string& code);
     // "Параметр"/"Значение" lines joined by CR LF, on the first connection.
     std::string BuildVersionText(const std::string& appName);
     // The version list's rows (parameter, value): the application with its version, the

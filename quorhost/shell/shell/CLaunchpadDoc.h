@@ -27,6 +27,7 @@ class CBRWindowItem;
 class CMainDocOptions;
 class CMDIChildWnd;
 class CObjectOptions;
+class QKeyEvent;
 class QSplitter;
 class sMDISplitter;
 class CRuntimeFrame;
@@ -178,6 +179,13 @@ public:
     // A window reference "name, …", "@query, …" or "@, …": the view output gets the
     // document's active view; the rest of the text after the comma.
     static const char* FindActivView(const char* text, sFormView*& view, std::int32_t kind);
+    // The keyboard moved on from a view of the frame: Ctrl+Tab (not in a modal window)
+    // asks the main window for the next window, F6 is the frame's own key first; otherwise
+    // the next form view of the frame (Shift: the previous, either way round) becomes its
+    // active view, the focus going where the focus chain goes when that is in it. When the
+    // frame keeps the view, the focus goes round the view's own controls. True when the
+    // key was used.
+    bool SelectNextWindow(sFormView* view, const QKeyEvent& key);
     // A negative code to every view, else to one (the tree view of a TREE, the active view,
     // the first); the answer of the last view asked.
     std::intptr_t SendForEachView(std::int32_t code, const ViewArg& argument = {});

@@ -9,6 +9,7 @@
 class CLaunchpadDoc;
 class CMDIChildWnd;
 class QIcon;
+class QKeyEvent;
 class QWidget;
 
 class CRuntimeFrame
@@ -79,6 +80,13 @@ public:
     {
         (void)source, (void)top;
         return nullptr;
+    }
+    // The frame's own translation of a key pressed in one of its views (its accelerators,
+    // its status line's hot letters): true when the frame took the key.
+    virtual bool PreTranslateKey(const QKeyEvent& key)
+    {
+        (void)key;
+        return false;
     }
     // Whether a modal loop runs on the frame now, and ending it with a result.
     virtual bool IsModalLoopRunning() const = 0;

@@ -55,9 +55,11 @@ public:
     bool PutVariable(const char* name, const std::string& value, int type = 1,
                      bool isNull = false) override;
 
-    // The message of a script error as the box shows it.
-    static std::string ErrorMessage(const std::string& source, int line,
-                                    const std::string& description,
+    // The message of a script error as the box shows it: its source, its line and column
+    // (1 the first; a column of 0 is not known and draws no pointer), its number, its text
+    // and the line of code under a pointer line whose "v" stands over the column.
+    static std::string ErrorMessage(const std::string& source, int line, int column,
+                                    int number, const std::string& description,
                                     const std::string& sourceLine);
     // Interrupts the engine the thread runs now; false when it runs none.
     static bool InterruptRunning(std::thread::id thread);

@@ -15,6 +15,7 @@
 #include <testing/ModalDriver.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -137,7 +138,7 @@ TEST_F(Engines, ValuesCrossByNameUnchangedAndAreNeverExecuted)
     EXPECT_FALSE(host.GetVariable("order.missing", name));
 }
 
-TEST_F(Engines, AScriptErrorShowsItsLineAndFailsTheCall)
+TEST_F(Engines, AScriptErrorShowsWhereItIsAndFailsTheCall)
 {
     CqrnVBScript host(false);
     ASSERT_EQ(host.InitJScript(), 0);
@@ -145,19 +146,69 @@ TEST_F(Engines, AScriptErrorShowsItsLineAndFailsTheCall)
     driver.HandleMessageBox([](QMessageBox& box) {
         std::filesystem::create_directories(QUOR_TEST_PICTURES);
         EXPECT_TRUE(box.grab().save(QStringLiteral(QUOR_TEST_PICTURES "/jscript-error.png")));
-        EXPECT_NE(box.text().indexOf(QStringLiteral("Line:2  Char:0")), -1)
-            << box.text().toStdString();
-        EXPECT_NE(box.text().indexOf(QStringLiteral("var b = ;")), -1);
+        // The column of the ";" the parser did not expect, under its pointer.
+        EXPECT_EQ(ui::FromQString(box.text()),
+                  "Source:'SyntaxError'\nFile:''  Line:2  Char:9\nError:5  'Expected token "
+                  "`numeric literal''\n--------v\nvar b = ;");
         box.buttons().front()->click();
     });
     EXPECT_EQ(host.AddCode("var a = 1;\nvar b = ;\nvar c = 3;"), 1);
+
+    // Every kind of failure says its line, its number and its text; a column only where
+    // the engine knows it, a thrown value that is no error object is a failure too.
+    struct Case
+    {
+        const char* code;
+        const char* line;
+        const char* number;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"var a = 1;\n  nosuch.y = 2;", "Line:2  Char:0", "Error:4  ", "'nosuch is not defined'"},
+        {"var q = 1;\n\nnull.f();", "Line:3  Char:0", "Error:6  ", "'Cannot call method 'f' of null'"},
+        {"var n = 1;\n\nthrow Object.assign(new Error('отказ'), {number: 0x800A1391});",
+         "Line:3  Char:0", "Error:5009  ", "'отказ'"},
+        {"function f() {\n  throw 'нет склада';\n}\nf();", "Line:2  Char:0", "Error:0  ",
+         "'нет склада'"},
+        {"if (a ==) {}", "Line:1  Char:9", "Error:5  ", "'Unexpected token `)''"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        driver.AnswerMessageBox(IDOK, [&c](const ui::MessageBoxRequest& box) {
+            for (const char* part : {c.line, c.number, c.text})
+                EXPECT_NE(box.text.find(part), std::string::npos) << part << "\n" << box.text;
+        });
+        EXPECT_EQ(host.AddCode(c.code), 1);
+    }
+    std::string value;
+    EXPECT_EQ(host.Evaluate("1 + 1", value), 0);
+    EXPECT_EQ(value, "2");
 
     // Raised to the built-in's caller as an error already shown.
     driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& request) {
         EXPECT_NE(request.text.find("ReferenceError"), std::string::npos) << request.text;
     });
-    std::string value;
     EXPECT_EQ(ShellApp::CallFunction(connection, "J", "nosuch + 1", value), 8009);
+}
+
+TEST(EngineErrors, ThePointerStandsOverAColumnTheLineCanShow)
+{
+    struct Case
+    {
+        int column;
+        std::string pointer;
+    };
+    const Case cases[] = {
+        {0, ""}, {1, ""}, {2, "-v"}, {5, "----v"}, {255, std::string(254, '-') + "v"}, {256, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        const std::string message =
+            CqrnVBScript::ErrorMessage("S", 3, c.column, 7, "текст", "строка");
+        EXPECT_EQ(message, "Source:'S'\nFile:''  Line:3  Char:" + std::to_string(c.column)
+                               + "\nError:7  'текст'\n" + c.pointer + "\nстрока");
+    }
+    EXPECT_EQ(CqrnVBScript::ErrorMessage("S", 1, 0, 0, std::string(2000, 'x'), "").size(), 1024u);
 }
 
 TEST_F(Engines, AnEndlessLoopEndsWhenTheEngineIsInterrupted)

@@ -63,6 +63,32 @@ TEST_F(SysVariables, TheVersionsAndTheVersionText)
     EXPECT_EQ(text.find("Shelfwork"), std::string::npos);
 }
 
+TEST_F(SysVariables, AModulesNameByAPatternOfItsCode)
+{
+    ShellApp::Outside("UPDATE dbo.xmodules SET modulename = 'Продажи и склад' WHERE modulecode "
+                      "= 'SALES'; INSERT INTO dbo.xmodules (modulecode, appname, modulename) "
+                      "VALUES ('SAFE', 'Торговля', 'Сейф'), ('O''NEIL', 'Торговля', 'Кавычка')");
+    struct Case
+    {
+        const char* code;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"SALES", "Продажи и склад"},
+        {"sales", "Продажи и склад"},   // codes compare without regard to case
+        {"SA%", "Сейф"},                // the first of the matches by code
+        {"S_LES", "Продажи и склад"},
+        {"O'NEIL", "Кавычка"},          // the code is a value, never statement text
+        {"LONE", ""},                   // no name stored
+        {"NONE", ""},
+        {"x' OR '1'='1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(app.GetModuleNameByCode(c.code), c.name);
+    }
+}
+
 TEST_F(SysVariables, WithoutAThreadConnectionTheFirstServes)
 {
     ASSERT_NE(app.GetThreadConnectPtr(), nullptr);

@@ -26,6 +26,7 @@
 #include <shell/ObjectCache.h>
 #include <interpreter/sSqlManager.h>
 #include <profile/ApplicationProfile.h>
+#include <testing/ModalDriver.h>
 #include <waypoint/ProfilePaths.h>
 #include <ui/Documents.h>
 #include <ui/CAnimateCtrl.h>
@@ -551,6 +552,56 @@ TEST_F(Debugger, TextAndRichTextWindowsShowTheModuleMenuWithTheirOwnCommands)
     EXPECT_EQ(barTitles(), textMenu);
     for (CDocument* document : {text, rich})
         document->SetModifiedFlag(false);
+}
+
+TEST_F(Debugger, TheReportKindsOpenTheRichTextWindowOnceItsTemplateHasItsPlace)
+{
+    CMainFrame& frame = Frame();
+    const auto write = [this](const char* name, const char* rtf) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(rtf);
+        return path.toStdString();
+    };
+    const std::string order = write("order.rtf", "{\\rtf1\\ansi Order \\b 965\\b0\\par}");
+    const std::string linked = write("linked.rtf", "{\\rtf1\\ansi Linked\\par}");
+    const auto windows = [] { return ui::DocumentArea()->subWindowList().size(); };
+
+    // Without the template the report kind says it is not available and opens nothing.
+    {
+        testsupport::ModalDriver driver;
+        driver.AnswerMessageBox(IDOK, [](const ui::MessageBoxRequest& box) {
+            EXPECT_NE(box.text.find("REPORT"), std::string::npos) << box.text;
+        });
+        EXPECT_EQ(app.OpenNewDocument(33025, "", 0, nullptr, order.c_str(), 0, false), nullptr);
+    }
+    EXPECT_EQ(windows(), 0);
+
+    tools::EditorTemplates editors(app);
+    struct Case
+    {
+        std::int32_t command;
+        const std::string& path;
+        const char* text;
+        const char* picture;
+    };
+    const Case cases[] = {{33025, order, "Order 965", "report-kind-window.png"},
+                          {33035, linked, "Linked", "report-kind-linked-window.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto before = windows();
+        app.OpenNewDocument(c.command, "", 0, nullptr, c.path.c_str(), 0, false);
+        QApplication::processEvents();
+        ASSERT_EQ(windows(), before + 1);
+        auto* child = dynamic_cast<CMDIChildWnd*>(ui::DocumentArea()->activeSubWindow());
+        ASSERT_NE(child, nullptr);
+        auto* page = dynamic_cast<CWordPadView*>(child->GetActiveView());
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->toPlainText().trimmed(), QString::fromLatin1(c.text));
+        EXPECT_EQ(child->GetActiveDocument()->GetPathName(), c.path);
+        SavePicture(frame, c.picture);
+    }
 }
 
 TEST_F(Debugger, AnOpenDialogKeepsItsCachedObjectAndAClosedOneGoes)

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class CLaunchpadApp;
 class CMultiDocTemplateEx;
 class QMenu;
 
@@ -112,6 +113,21 @@ protected:
 CMultiDocTemplateEx* GetDebugDocTemplate();
 CMultiDocTemplateEx* GetEditDocTemplate();
 CMultiDocTemplateEx* GetWordPadDocTemplate();
+
+// The editor windows at their positions in the application's template list, for the
+// object's life: the debugger, the modal code editor, the rich-text editor (which the
+// report kinds of the open commands open) and the text editor.
+class EditorTemplates
+{
+public:
+    explicit EditorTemplates(CLaunchpadApp& app);
+    ~EditorTemplates();
+    EditorTemplates(const EditorTemplates&) = delete;
+    EditorTemplates& operator=(const EditorTemplates&) = delete;
+
+private:
+    CLaunchpadApp& m_app;
+};
 
 // Appends the text to the active debugger window or, when none is active or a new one is
 // asked for, to a new one; an empty text only shows the window. Null without a template

@@ -114,6 +114,8 @@ private:
     std::string m_path;
     std::string m_line;
     std::string m_viewer;
+    // The report's name as the script gave it: the title of its window.
+    std::string m_name;
     std::uint32_t m_state = 0;
     std::unique_ptr<sTable> m_source;
     int m_lineCount = 0;

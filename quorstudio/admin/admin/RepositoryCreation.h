@@ -1,7 +1,8 @@
 // The creation of a repository database: the database made on the server's maintenance
-// database, the compatibility schema, the repository model and an extra script installed
-// in it in one transaction, and a system data source registered for it. A failure after
-// the database was made drops it again, so nothing half-made is left behind.
+// database, the compatibility schema, the repository model, an extra script and the rights
+// of the login that made it (every function of the system) installed in it in one
+// transaction, and a system data source registered for it. A failure after the database
+// was made drops it again, so nothing half-made is left behind.
 #pragma once
 #include <functional>
 #include <string>

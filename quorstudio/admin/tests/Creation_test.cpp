@@ -254,6 +254,17 @@ TEST_F(Creation, ANameWithBlanksQuotesAndSemicolonsMakesExactlyThatRepository)
     EXPECT_EQ(QueryIn(name, "SELECT count(*) FROM pg_namespace WHERE nspname IN ('tsql', "
                             "'dbo', 'sys')"),
               "3");
+    // The login that made it holds every function of the system there, and nobody else
+    // holds any.
+    EXPECT_EQ(QueryIn(name, "SELECT string_agg(u.objectusername || ':' || p.id_permissiontype, "
+                            "',' ORDER BY p.id_permissiontype) FROM dbo.xuser_permissions up "
+                            "JOIN dbo.xobjectuser u ON u.id_objectuser = up.id_objectuser "
+                            "JOIN dbo.xpermissions p ON p.id_permission = up.id_permission "
+                            "AND p.id_objecttype = 6 AND up.objectname = ''"),
+              QueryIn(name, "SELECT string_agg(" + Literal(request.user)
+                                + " || ':' || id_permissiontype, ',' ORDER BY "
+                                  "id_permissiontype) FROM dbo.xpermissions WHERE "
+                                  "id_objecttype = 6"));
     EXPECT_EQ(proposed, name);
     const std::string sources = testsupport::ReadFile(Path("odbc.ini"));
     EXPECT_NE(sources.find("[NewRepository]"), std::string::npos) << sources;

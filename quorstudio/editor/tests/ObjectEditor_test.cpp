@@ -53,6 +53,7 @@
 #include <ui/CStatusBar.h>
 #include <ui/CommandRouter.h>
 #include <ui/DialogTemplate.h>
+#include <ui/MenuResources.h>
 #include <ui/MessageBox.h>
 #include <ui/QtText.h>
 
@@ -308,12 +309,27 @@ TEST_F(ObjectEditor, AnEditedSegmentIsSavedWholeThroughTheMenu)
 }
 
 // Every key a menu shows beside a command is that command's key, in the frame's menu and
-// in each editor's; the editing keys stay with the focused editor itself.
+// in each editor's, or the key of the editor that handles the command (the code editor, the
+// form, the menu canvas, the directive's grid); the editing keys stay with the focused
+// editor itself.
 TEST_F(ObjectEditor, TheKeysTheMenusShowAreTheirCommandsKeys)
 {
     const std::set<std::uint32_t> editorsOwn = {57643, 57644, 57635, 57634, 57637, 57636, 57641};
+    // The keypad's Enter and Return are one key to the user.
+    const auto normal = [](const QKeySequence& keys) {
+        return QKeySequence::fromString(keys.toString().replace(QStringLiteral("Enter"),
+                                                                QStringLiteral("Return")));
+    };
+    std::set<std::pair<std::uint32_t, QString>> viewKeys;
+    for (const std::uint32_t table : {18271u, 101u, 5001u, 1117u}) {
+        std::vector<ui::Accelerator> entries;
+        ASSERT_TRUE(ui::LoadAccelerators(table, entries)) << table;
+        for (const ui::Accelerator& entry : entries)
+            viewKeys.emplace(entry.command, normal(ui::KeySequenceOf(entry.flags, entry.key))
+                                                .toString());
+    }
     CMainFrame& main = *app.MainFrame();
-    for (const std::uint32_t menu : {1007u, 1008u, 1107u, 1110u, 7017u}) {
+    for (const std::uint32_t menu : {1007u, 1008u, 1107u, 1110u, 7017u, 1111u, 1116u}) {
         SCOPED_TRACE(menu);
         auto* inner = new QWidget;
         inner->setProperty(CMainFrame::MenuProperty, menu);
@@ -334,7 +350,9 @@ TEST_F(ObjectEditor, TheKeysTheMenusShowAreTheirCommandsKeys)
                 if (key.isEmpty() || editorsOwn.count(command))
                     continue;
                 ++shown;
-                EXPECT_TRUE(action->shortcuts().contains(QKeySequence::fromString(key)))
+                const QKeySequence keys = QKeySequence::fromString(key);
+                EXPECT_TRUE(action->shortcuts().contains(keys)
+                            || viewKeys.count({command, normal(keys).toString()}))
                     << command << " shows " << key.toStdString();
             }
         };

@@ -32,6 +32,7 @@ class CRookDesignerApp;
 class QDockWidget;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 class QToolBar;
 class QToolButton;
 
@@ -81,6 +82,13 @@ public:
     static constexpr std::uint32_t EditorMenu = 1008;
     // The dynamic property of an MDI child that names its menu resource.
     static constexpr const char* MenuProperty = "quorMenuResource";
+    // The dialog canvas's menu: the form editors' bars ("Layout", "Элементы диалога") are
+    // shown while the active child shows it.
+    static constexpr std::uint32_t DialogCanvasMenu = 1111;
+    // The File menu's recent files: the first one's command, the rest follow it.
+    static constexpr std::uint32_t FirstRecentFileCommand = 57616;
+    // The workbook mode: the children as tabs, or as windows of their own.
+    static constexpr std::uint32_t WorkbookModeCommand = 41018;
 
     explicit CMainFrame(CRookDesignerApp& app);
     ~CMainFrame() override;
@@ -111,6 +119,10 @@ public:
     std::uint32_t CurrentMenu() const { return m_currentMenu; }
     // Rebuilds the menu bar from the active child's menu (the frame's without a child).
     void UpdateMenu();
+    bool IsWorkbookMode() const;
+    void SetWorkbookMode(bool workbook);
+    // A child's tab: the name of its object for an object editor, else the child's title.
+    QString TabLabel(QMdiSubWindow& child) const;
     // Adds a user toolbar with the name, docked at the top.
     QToolBar* AddUserToolBar(const QString& name);
     // A button of the command on a user toolbar; false for another bar or a command there.
@@ -187,6 +199,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class ProgressSink;
@@ -203,6 +216,14 @@ private:
     // The keys of the menu's accelerator table and the frame's, on the frame's commands.
     void InstallKeys(std::uint32_t menu);
     void ToggleDock(std::uint32_t id);
+    // The recent files' items after the first one's in the File menu; the update pass
+    // names and shows them.
+    void AddRecentFileItems(QMenu& popup);
+    void RegisterRecentFileCommands();
+    void OpenRecentFile(std::size_t index);
+    // The tabs' labels, once the area has named them after the children's titles.
+    void LabelTabsLater();
+    void LabelTabs();
     void ShowContextMenu();
     void ActivateChild(bool next);
     void CloseActive();
@@ -231,6 +252,8 @@ private:
     QString m_baseTitle;
     std::uint32_t m_currentMenu = 0;
     QPointer<CCustomizeSheet> m_customize;
+    bool m_labellingTabs = false;
+    QString m_recentFilePlaceholder;
 
     static int s_context;
 };

@@ -109,6 +109,10 @@ public:
     // first; read back the same way, or split at "," when the text holds no 0x07.
     std::string JoinSearchHistory() const;
     void LoadSearchHistory(const std::string& stored);
+    // The recent files: their count, and the paths kept in the settings file's section
+    // "Recent File List" ("File1" the newest); saved back when the program ends.
+    void LoadStdProfileSettings(int recentFileCount);
+    void SaveStdProfileSettings();
 
     // The Z library, loaded by name on the first call and kept; a failure is said in the
     // protocol and the next call tries again.
@@ -203,6 +207,8 @@ private:
     std::vector<std::string> m_arguments;
     std::string m_strDeveloperId;
     int m_exitCode = 0;
+    // The recent files were read, so they are written back at the end.
+    bool m_recentFilesLoaded = false;
     // The batch run's log, open while it runs.
     std::FILE* m_batchLog = nullptr;
     std::unique_ptr<CExternDLL> m_zLibrary;

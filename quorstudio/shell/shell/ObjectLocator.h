@@ -10,6 +10,7 @@
 
 class CMainFrame;
 class CRookDesignerApp;
+class QMdiSubWindow;
 class QWidget;
 class TObjectBrowser;
 struct OS_RETURN_DATA;
@@ -69,6 +70,9 @@ public:
 protected:
     ~IEditedObject() = default;
 };
+
+// The editor a child window of the document area is (or holds), or null.
+IEditedObject* EditedObjectOf(QMdiSubWindow* child);
 
 // Opens the editor of the key in the open mode, or brings the one that shows it to the
 // front; true when an editor shows it. The object editing frames register it.

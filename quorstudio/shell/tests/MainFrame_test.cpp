@@ -248,9 +248,9 @@ TEST_F(DesignerFrame, TheOutputWindowsMessages)
     // Lines written right after one another are all shown a moment later, in their order.
     // Waited for, not slept: a loaded machine runs the pane's timer late.
     const QString shown = ui::ToQString("Начало: Отложенные операции\n\tОперации отсутствуют\n");
-    QTest::qWaitFor([&] { return output->MessagePane()->toPlainText() == shown; },
-                    COutputWnd::ShownEvery + 5000);
-    EXPECT_EQ(output->MessagePane()->toPlainText(), shown);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return output->MessagePane()->toPlainText() == shown; },
+                                COutputWnd::ShownEvery + 5000))
+        << ui::FromQString(output->MessagePane()->toPlainText());
     EXPECT_TRUE(output->MessagePane()->isReadOnly());
     EXPECT_EQ(output->count(), 4);
     EXPECT_EQ(output->tabText(0), QStringLiteral("Поиск"));

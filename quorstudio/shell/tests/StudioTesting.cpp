@@ -7,11 +7,18 @@
 #include <shelfwork/LibraryFrame.h>
 #include <testing/TestDatabase.h>
 #include <testing/TestEnvironment.h>
+#include <ui/MessageBox.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/Resources.h>
 #include <waypoint/ProfilePaths.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QDir>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QTest>
 #include <QWidget>
 
@@ -121,6 +128,38 @@ Start StartDesigner(CRookDesignerApp& app, const std::vector<std::string>& argum
     start.errors = testing::internal::GetCapturedStderr();
     start.boxes = driver.MessageBoxes();
     return start;
+}
+
+void AnswerBoxesInOrder(std::vector<int>& answers, std::vector<std::string>* texts)
+{
+    ui::SetMessageBoxHook([&answers, texts](const ui::MessageBoxRequest& box) -> std::optional<int> {
+        if (texts)
+            texts->push_back(box.text);
+        if (!answers.empty()) {
+            const int answer = answers.front();
+            answers.erase(answers.begin());
+            return answer;
+        }
+        return box.buttons.empty() ? IDOK : box.buttons.front();
+    });
+}
+
+void SaveMenuPicture(QMainWindow& window, const QString& title, const char* name)
+{
+    QMenu* popup = nullptr;
+    for (QAction* action : window.menuBar()->actions())
+        if (QString(action->text()).remove(QLatin1Char('&')) == title)
+            popup = action->menu();
+    ASSERT_NE(popup, nullptr) << title.toStdString();
+    emit popup->aboutToShow();
+    popup->adjustSize();
+    QImage picture = window.grab().toImage();
+    QPainter painter(&picture);
+    const QRect place = window.menuBar()->actionGeometry(popup->menuAction());
+    painter.drawPixmap(window.menuBar()->mapTo(&window, place.bottomLeft()), popup->grab());
+    painter.end();
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES)));
+    EXPECT_TRUE(picture.save(QStringLiteral(QUOR_TEST_PICTURES "/") + QString::fromLatin1(name)));
 }
 
 void SavePicture(QWidget& window, const char* name)

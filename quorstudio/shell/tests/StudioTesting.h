@@ -5,9 +5,13 @@
 
 #include <testing/ModalDriver.h>
 
+#include <QString>
+
 #include <functional>
 #include <string>
 #include <vector>
+
+class QMainWindow;
 
 namespace studiotest {
 
@@ -52,7 +56,14 @@ struct Start
 Start StartDesigner(CRookDesignerApp& app, const std::vector<std::string>& arguments,
                     const std::function<void(testsupport::ModalDriver&)>& steps = {});
 
+// Message boxes answered with the answers in order, taken as they are used, then with each
+// box's first button; `texts` (when given) gets each box's text.
+void AnswerBoxesInOrder(std::vector<int>& answers, std::vector<std::string>* texts = nullptr);
+
 // The window's picture in the pictures folder under the name.
 void SavePicture(QWidget& window, const char* name);
+// The main window's picture with the popup of its menu bar titled so (its "&" left out)
+// open below the title, updated as it opens.
+void SaveMenuPicture(QMainWindow& window, const QString& title, const char* name);
 
 }

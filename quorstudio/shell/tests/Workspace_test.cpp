@@ -10,14 +10,20 @@
 
 #include <quorcore/CConfigProfile.h>
 #include <quorcore/CSearchHistory.h>
+#include <waypoint/ProfilePaths.h>
 
 #include <testing/TestEnvironment.h>
+#include <ui/CommandRouter.h>
+#include <ui/Documents.h>
 #include <ui/QtText.h>
 
 #include <QApplication>
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QToolBar>
 
@@ -227,6 +233,68 @@ TEST_F(DesignerWorkspace, TheProfileHistoryAndToolbarsComeBack)
     app.m_bSaveWorkspace = false;
     ASSERT_TRUE(app.MainFrame()->close());
     EXPECT_EQ(testsupport::ReadFile(path), before);
+}
+
+// The tabs' mode as it was set, and the recent files in the File menu up to their count,
+// come back with the next start.
+TEST_F(DesignerWorkspace, TheWorkbookModeAndTheRecentFilesComeBack)
+{
+    const std::vector<std::string> files = {"/data/третий.sql", "/data/a&b.sql", "/data/first.sql"};
+    {
+        CRookDesignerApp app;
+        ASSERT_TRUE(StartDesigner(app, LoginArguments()).started);
+        CMainFrame& frame = *app.MainFrame();
+        EXPECT_TRUE(frame.IsWorkbookMode());
+        ASSERT_TRUE(frame.PostCommand(CMainFrame::WorkbookModeCommand));
+        EXPECT_FALSE(frame.IsWorkbookMode());
+        EXPECT_EQ(frame.DocumentArea()->viewMode(), QMdiArea::SubWindowView);
+        frame.Router().UpdateCommands();
+        EXPECT_FALSE(frame.Router().Action(CMainFrame::WorkbookModeCommand).isChecked());
+        for (auto file = files.rbegin(); file != files.rend(); ++file)
+            ui::AddToRecentFiles(*file);
+        ASSERT_TRUE(frame.close());
+        app.ExitInstance();
+    }
+    // Nothing of this run's list is left in the process.
+    ui::SetRecentFileCount(0);
+    CRookDesignerApp app;
+    ASSERT_TRUE(StartDesigner(app, LoginArguments()).started);
+    CMainFrame& frame = *app.MainFrame();
+    EXPECT_FALSE(frame.IsWorkbookMode());
+    EXPECT_EQ(ui::RecentFileCount(), 6) << "the count of the global options";
+    EXPECT_EQ(ui::RecentFiles(), files);
+
+    // The File menu names them after its first group, under their numbers.
+    QMenu* file = frame.menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    emit file->aboutToShow();
+    QStringList shown;
+    for (QAction* action : file->actions())
+        if (action->isVisible() && !action->isSeparator())
+            shown << action->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("&Новый\tCtrl+N"),
+                                  QStringLiteral("&Открыть...\tCtrl+O"),
+                                  QStringLiteral("&1 /data/третий.sql"),
+                                  QStringLiteral("&2 /data/a&&b.sql"),
+                                  QStringLiteral("&3 /data/first.sql"), QStringLiteral("В&ыход")}));
+    // A smaller count keeps the newest; a file that does not open leaves the list.
+    app.LoadStdProfileSettings(2);
+    EXPECT_EQ(ui::RecentFiles(), (std::vector<std::string>{files[0], files[1]}));
+    ASSERT_TRUE(frame.PostCommand(CMainFrame::FirstRecentFileCommand + 1));
+    EXPECT_EQ(ui::RecentFiles(), (std::vector<std::string>{files[0]}));
+    ASSERT_TRUE(frame.PostCommand(CMainFrame::FirstRecentFileCommand));
+    EXPECT_TRUE(ui::RecentFiles().empty());
+    emit file->aboutToShow();
+    QAction& placeholder = frame.Router().Action(CMainFrame::FirstRecentFileCommand);
+    EXPECT_TRUE(placeholder.isVisible());
+    EXPECT_FALSE(placeholder.isEnabled());
+    EXPECT_EQ(placeholder.text(), QStringLiteral("Последний файл"));
+    EXPECT_FALSE(frame.Router().Action(CMainFrame::FirstRecentFileCommand + 1).isVisible());
+    ASSERT_TRUE(frame.close());
+    app.ExitInstance();
+    // The empty list is what is kept.
+    EXPECT_EQ(GetPrivateProfileStringPP("Recent File List", "File1", "none"), "none");
+    EXPECT_EQ(GetPrivateProfileStringPP("Recent File List", "File3", "none"), "none");
 }
 
 TEST(DesignerRestart, TheNewDesignerGetsTheSwitchesAndThePasswordOnItsDescriptor)

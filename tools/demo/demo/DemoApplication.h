@@ -14,7 +14,7 @@ namespace demo {
 
 // The demo's version, kept as the version of its application; a repository with an older
 // one gets the demo's objects anew.
-inline constexpr char Version[] = "2.1";
+inline constexpr char Version[] = "2.2";
 inline constexpr char ModuleCode[] = "DEMO";
 inline constexpr char MenuName[] = "DEMO";
 inline constexpr char HelloProcedure[] = "DEMO_HELLO";
@@ -44,7 +44,8 @@ inline constexpr char GoodsDialog[] = "DEMO_GOODS_CARD";
 // Customers and under each its orders.
 inline constexpr char OrdersTree[] = "DEMO_ORDERS";
 inline constexpr char MovementsBrowser[] = "DEMO_MOVEMENTS";
-// The Z procedure that puts a sum in words into the variable DEMO_WORDS.
+// The Z procedure that puts a sum in words into the variable DEMO_IN_WORDS: a variable of
+// the program's own name would stand for the program in the next call of it.
 inline constexpr char WordsProgram[] = "DEMO_WORDS";
 inline constexpr char WordsProcedure[] = "DEMO_ORDER_WORDS";
 inline constexpr char OrderReportProcedure[] = "DEMO_ORDER_REPORT";
