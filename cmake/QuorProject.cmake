@@ -265,12 +265,19 @@ endfunction()
 # quor_add_test_objects(<name> [QT] SOURCES ... [LIBS ...])
 # Test support that several test programs share (fixtures, sample data), compiled once:
 # an object library whose objects each test program that names it in LIBS links as if they
-# were its own sources, static initializers (test resets) included. Its folder is on the
-# include path of those programs; QUOR_TEST_PICTURES is the folder of the tests' pictures.
+# were its own sources, static initializers (test resets) included. The folders of its
+# sources are on the include path of those programs; QUOR_TEST_PICTURES is the folder of
+# the tests' pictures.
 function(quor_add_test_objects name)
     cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} OBJECT ${ARG_SOURCES})
-    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    set(folders)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(folder ${source} DIRECTORY BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    target_include_directories(${name} PUBLIC ${folders})
     target_link_libraries(${name} PUBLIC PlatformTesting ${ARG_LIBS})
     target_compile_definitions(${name} PRIVATE
         QUOR_TEST_PICTURES="${CMAKE_BINARY_DIR}/pictures")
