@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 
 namespace fs = std::filesystem;
 
@@ -67,10 +68,20 @@ struct Bench
     std::unique_ptr<CQuorBundlerDlg> window;
 };
 
+// Made at the first benchmark and deleted by main while Qt is still whole: a static window
+// would outlive Qt's thread storage at exit.
+std::unique_ptr<Bench>& BenchHolder()
+{
+    static std::unique_ptr<Bench> bench;
+    return bench;
+}
+
 Bench& TheBench()
 {
-    static Bench bench;
-    return bench;
+    std::unique_ptr<Bench>& bench = BenchHolder();
+    if (!bench)
+        bench = std::make_unique<Bench>();
+    return *bench;
 }
 
 void OpenProjectInTheWindow(benchmark::State& state)
@@ -120,4 +131,15 @@ void FillBareTreeFromAScan(benchmark::State& state)
 }
 BENCHMARK(FillBareTreeFromAScan)->Unit(benchmark::kMillisecond);
 
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    BenchHolder().reset();
+    return 0;
 }
