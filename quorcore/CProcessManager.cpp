@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 using namespace quorcore;
@@ -44,6 +45,12 @@ constexpr auto HelloTimeLimit = std::chrono::milliseconds(1000);
 constexpr int ConnectTimeLimitMs = 3000;
 constexpr int AcknowledgeTimeLimitMs = 5000;
 constexpr int StopTimeLimitMs = 3000;
+// A frame that comes within this gap after the last one served is served at once, without
+// a pass of the event loop between them, which adds its wake-ups and system calls to every
+// request of a burst; a burst is served so for at most the limit, then the event loop has
+// its turn.
+constexpr timespec BurstGap{0, 200'000};
+constexpr auto BurstLimit = std::chrono::milliseconds(10);
 
 int MillisecondsUntil(Clock::time_point deadline)
 {
@@ -73,10 +80,62 @@ std::int64_t ValueOfImage(const std::vector<std::uint8_t>& image)
     return static_cast<std::int64_t>(value);
 }
 
+// A frame goes straight to the descriptor when the socket holds nothing unwritten: the
+// socket's own write arms and disarms its write notifier, which wakes the event loop twice
+// a frame. What the descriptor does not take at once (a full buffer, an error) goes
+// through the socket, which sends it later or reports the error.
 void WriteBytes(QLocalSocket& socket, const std::vector<std::uint8_t>& bytes)
 {
-    socket.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    const char* data = reinterpret_cast<const char*>(bytes.data());
+    std::size_t written = 0;
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    if (descriptor >= 0 && socket.bytesToWrite() == 0) {
+        while (written < bytes.size()) {
+            const ssize_t n = ::send(descriptor, data + written, bytes.size() - written,
+                                     MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            written += static_cast<std::size_t>(n);
+        }
+    }
+    if (written == bytes.size())
+        return;
+    socket.write(data + written, static_cast<qint64>(bytes.size() - written));
     socket.flush();
+}
+
+// Waits for the socket's descriptor to be readable, at most `limit` (none: for ever), and
+// reads what it holds onto the end of `received`, by-passing the socket, whose buffer the
+// caller has emptied first. False when nothing came (the time is up, the peer closed, an
+// error): the socket's own wait or its notifier then finds out which.
+bool WaitAndReadDirectly(QLocalSocket& socket, std::vector<std::uint8_t>& received,
+                         const timespec* limit = nullptr)
+{
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    if (descriptor < 0)
+        return false;
+    pollfd watch{descriptor, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::ppoll(&watch, 1, limit, nullptr);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0)
+        return false;
+    bool got = false;
+    for (;;) {
+        std::uint8_t chunk[4096];
+        const ssize_t n = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return got;
+        received.insert(received.end(), chunk, chunk + n);
+        got = true;
+        if (static_cast<std::size_t>(n) < sizeof chunk)
+            return true;
+    }
 }
 
 // A socket is let go with deleteLater: it may be the sender of the signal being handled.
@@ -270,7 +329,12 @@ struct CProcessManager::Impl
                 Dispatch(*frame);
                 continue;
             }
-            if (!Linked() || (!peer->waitForReadyRead(-1) && peer->bytesAvailable() == 0))
+            if (!Linked())
+                break;
+            // What the socket still has to write goes out while it waits.
+            if (peer->bytesToWrite() == 0 && WaitAndReadDirectly(*peer, received))
+                continue;
+            if (!peer->waitForReadyRead(-1) && peer->bytesAvailable() == 0)
                 break;
         }
         waits.erase(std::find(waits.begin(), waits.end(), &wait));
@@ -290,10 +354,14 @@ struct CProcessManager::Impl
 
     void ServeIdle()
     {
-        if (!waits.empty())
-            return;
-        while (std::optional<ExchangeFrame> frame = NextFrame())
-            Dispatch(*frame);
+        const Clock::time_point end = Clock::now() + BurstLimit;
+        while (waits.empty()) {
+            while (std::optional<ExchangeFrame> frame = NextFrame())
+                Dispatch(*frame);
+            if (!waits.empty() || !Linked() || peer->bytesToWrite() > 0 || Clock::now() >= end
+                || !WaitAndReadDirectly(*peer, received, &BurstGap))
+                return;
+        }
     }
 
     void Dispatch(const ExchangeFrame& frame)

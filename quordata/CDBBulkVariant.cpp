@@ -200,6 +200,10 @@ std::int32_t CDBBulkVariant::GetData(int row, std::uint16_t& value) const
 
 std::int32_t CDBBulkVariant::GetData(int row, std::int32_t& value) const
 {
+    if (ReadsDirectly(row, DBVT_LONG)) {
+        std::memcpy(&value, Slot(row), sizeof value);
+        return static_cast<std::int32_t>(sizeof value);
+    }
     return Read(row, value);
 }
 
@@ -215,6 +219,10 @@ std::int32_t CDBBulkVariant::GetData(int row, float& value) const
 
 std::int32_t CDBBulkVariant::GetData(int row, double& value) const
 {
+    if (ReadsDirectly(row, DBVT_DOUBLE)) {
+        std::memcpy(&value, Slot(row), sizeof value);
+        return static_cast<std::int32_t>(sizeof value);
+    }
     return Read(row, value);
 }
 
@@ -240,6 +248,10 @@ std::int32_t CDBBulkVariant::GetData(int row, TIME_STRUCT& value) const
 
 std::int32_t CDBBulkVariant::GetData(int row, TIMESTAMP_STRUCT& value) const
 {
+    if (ReadsDirectly(row, DBVT_DATE)) {
+        std::memcpy(&value, Slot(row), sizeof value);
+        return static_cast<std::int32_t>(sizeof value);
+    }
     return Read(row, value);
 }
 
@@ -255,6 +267,11 @@ std::int32_t CDBBulkVariant::GetData(int row, GUID& value) const
 
 std::int32_t CDBBulkVariant::GetData(int row, std::string& text, int precision) const
 {
+    if (ReadsDirectly(row, DBVT_STRING) && m_nItemSize > 0) {
+        const char* slot = static_cast<const char*>(Slot(row));
+        text.assign(slot, strnlen(slot, static_cast<std::size_t>(m_nItemSize)));
+        return static_cast<std::int32_t>(text.size());
+    }
     return Read(row, text, precision);
 }
 

@@ -11,6 +11,7 @@
 #include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -101,6 +102,11 @@ CProgressDlg::CProgressDlg(std::uint16_t options, const char* clipName, QWidget*
     m_bExists = true;
     hide();
     if (m_pOwner != nullptr && m_pOwner->isEnabled()) {
+        // Disabling the owner takes the keyboard focus from the widget inside it (its
+        // window's focused child); the widget gets it back when the owner is enabled again.
+        QWidget* focused = m_pOwner->window()->focusWidget();
+        if (focused != nullptr && (focused == m_pOwner || m_pOwner->isAncestorOf(focused)))
+            m_pFocused = focused;
         m_pOwner->setEnabled(false);
         m_bOwnerDisabled = true;
     }
@@ -353,11 +359,20 @@ void CProgressDlg::UpdatePercent()
 
 bool CProgressDlg::DestroyWindow()
 {
-    if (m_bOwnerDisabled && m_pOwner != nullptr)
-        m_pOwner->setEnabled(true);
-    m_bOwnerDisabled = false;
     m_bExists = false;
     hide();
+    if (m_bOwnerDisabled && m_pOwner != nullptr) {
+        m_pOwner->setEnabled(true);
+        // The owner's window is the active one again, its focused widget with the focus.
+        if (m_pFocused != nullptr && m_pFocused->isEnabled() && m_pFocused->isVisible()) {
+            QWidget* active = QApplication::activeWindow();
+            if (active == nullptr || active == this)
+                m_pFocused->window()->activateWindow();
+            m_pFocused->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    m_pFocused = nullptr;
+    m_bOwnerDisabled = false;
     return true;
 }
 

@@ -35,8 +35,13 @@ constexpr SQLULEN FirstWindowRows = 100;
 constexpr SQLULEN MinimumWindowRows = 16;
 constexpr SQLULEN MaximumWindowRows = 5000;
 // A forward read of blocks sizes the next window by the values it read: its largest row,
-// each value with the driver's slot and allocation beside it. The window grows up to this
-// many rows and shrinks at once for large values.
+// each value with the driver's slot and allocation beside it, within a budget of its own.
+// The driver keeps every value of a window in an allocation of its own, frees them all
+// before the next window and converts them block by block: measured on a million rows of
+// four columns, windows near half a megabyte read faster than windows near 8 MB, whose
+// values have left the processor's caches before they are converted. The window grows up
+// to this many rows and shrinks at once for large values.
+constexpr std::uint64_t GrownWindowBytes = 512 << 10;
 constexpr std::uint64_t ValueOverheadBytes = 32;
 constexpr SQLULEN GrownWindowRows = 20000;
 
@@ -117,7 +122,7 @@ SQLULEN WindowRowsByValues(const std::vector<CFieldInfo>& fields,
     if (largest == 0)
         return 0;
     return static_cast<SQLULEN>(
-        std::clamp<std::uint64_t>(WindowBytes / largest, MinimumWindowRows, GrownWindowRows));
+        std::clamp<std::uint64_t>(GrownWindowBytes / largest, MinimumWindowRows, GrownWindowRows));
 }
 
 // Writes the texts of the stamps the last fetch filled into the caller's blocks.

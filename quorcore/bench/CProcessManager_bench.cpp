@@ -1,5 +1,7 @@
-// Request and reply round trips over the process link, beside the same number of bare
-// round trips over a local socket to a program that echoes what it gets.
+// Request and reply round trips over the process link, beside the same number of round trips
+// of 64 bytes over a bare socket pair to a child process that echoes them (the reference: the
+// least a round trip between two processes costs), and over a Qt local socket to a program
+// that echoes what it gets.
 #include <quorcore/CProcessManager.h>
 #include <quorcore/TData.h>
 
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -109,5 +112,60 @@ void BareSocket(benchmark::State& state)
     ::waitpid(child, nullptr, 0);
 }
 BENCHMARK(BareSocket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads or writes all of the bytes, across short transfers; false when the other end went.
+template <typename Transfer>
+bool Whole(int fd, char* bytes, std::size_t size, Transfer transfer)
+{
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t n = transfer(fd, bytes + done, size - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadWhole(int fd, char* bytes, std::size_t size)
+{
+    return Whole(fd, bytes, size, [](int f, char* b, std::size_t n) { return ::read(f, b, n); });
+}
+
+bool WriteWhole(int fd, char* bytes, std::size_t size)
+{
+    return Whole(fd, bytes, size, [](int f, char* b, std::size_t n) { return ::write(f, b, n); });
+}
+
+void BareSocketPair(benchmark::State& state)
+{
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+        state.SkipWithError("no socket pair");
+        return;
+    }
+    char message[64] = {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(ends[0]);
+        while (ReadWhole(ends[1], message, sizeof message)
+               && WriteWhole(ends[1], message, sizeof message)) {
+        }
+        ::_exit(0);
+    }
+    ::close(ends[1]);
+    bool linked = child > 0;
+    for (auto _ : state) {
+        for (int i = 0; i < RoundTrips && linked; ++i)
+            linked = WriteWhole(ends[0], message, sizeof message)
+                     && ReadWhole(ends[0], message, sizeof message);
+    }
+    if (!linked)
+        state.SkipWithError("the echo process went");
+    CountRoundTrips(state);
+    ::close(ends[0]);
+    if (child > 0)
+        ::waitpid(child, nullptr, 0);
+}
+BENCHMARK(BareSocketPair)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }

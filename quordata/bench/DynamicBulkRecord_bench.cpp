@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -206,14 +207,41 @@ void DriverBlockFetch(benchmark::State& state)
     });
 }
 
+// The rows of each window the bulk record reads this query in, in order, as the driver
+// holds them at the first block of each.
+std::vector<long long> RecordWindows(const std::string& sql)
+{
+    CDynamicBulkRecord record(&Database());
+    record.SetRowsetSize(BlockRows);
+    record.Open(CRecordset::forwardOnly, sql.c_str(), CRecordset::readOnly);
+    std::vector<long long> windows;
+    long long read = 0;
+    long long windowEnd = 0;
+    for (; !record.IsEOF(); record.MoveNext()) {
+        if (read >= windowEnd) {
+            SQLLEN held = 0;
+            SQLRowCount(record.m_hstmt, &held);
+            windows.push_back(held);
+            windowEnd = read + held;
+        }
+        read += record.GetRowsFetched();
+    }
+    record.Close();
+    return windows;
+}
+
 // The statements the bulk record sends for this query, made by hand: a cursor with hold,
-// windows of 5,000 rows (what the record takes for these columns), blocks of 1,000.
+// read in the record's own windows (taken from a read of the record beforehand), in
+// blocks of 1,000.
 void DriverCursorBlockFetch(benchmark::State& state)
 {
     CDatabaseEx& db = Database();
     const std::string sql = Query(state.range(0));
-    constexpr long long WindowRows = 5000;
-    const std::string fetch = "FETCH FORWARD " + std::to_string(WindowRows) + " FROM bench_cursor";
+    const std::vector<long long> windows = RecordWindows(sql);
+    if (windows.empty()) {
+        state.SkipWithError("the record read no window");
+        return;
+    }
     Measure(state, [&] {
         odbc::Statement statement(db);
         const SQLHSTMT handle = statement.Handle();
@@ -223,15 +251,19 @@ void DriverCursorBlockFetch(benchmark::State& state)
                                 odbc::TextDialect::Native);
         block.Bind(handle);
         Totals totals;
-        for (long long window = WindowRows; window == WindowRows;) {
+        for (std::size_t w = 0;; ++w) {
+            const long long rows = windows[std::min(w, windows.size() - 1)];
             statement.CloseCursor();
-            statement.ExecuteDirect(fetch, odbc::TextDialect::Native);
-            window = block.ReadAll(handle, totals);
+            statement.ExecuteDirect("FETCH FORWARD " + std::to_string(rows) + " FROM bench_cursor",
+                                    odbc::TextDialect::Native);
+            if (block.ReadAll(handle, totals) < rows)
+                break;
         }
         statement.CloseCursor();
         statement.ExecuteDirect("CLOSE bench_cursor", odbc::TextDialect::Native);
         return totals;
     });
+    state.counters["windows"] = static_cast<double>(windows.size());
 }
 
 void PsqlCopy(benchmark::State& state)

@@ -105,6 +105,12 @@ private:
     std::size_t NaturalSize() const;
     void* Slot(int row) const;
     bool InBlock(int row) const { return row >= 0 && row < m_nRows && m_pData && m_plLength; }
+    // A value of the column's own type, of a row that is not NULL and not held whole, is
+    // copied from its slot as the view would give it, without the view.
+    bool ReadsDirectly(int row, std::uint32_t type) const
+    {
+        return m_dwType == type && m_whole.empty() && !IsDataNull(row);
+    }
     // A view of the row through the tagged value, for its conversions.
     void View(int row, CDBVariantEx& view) const;
     // A row's value through the view: -1 for NULL, else the view's read into the target.

@@ -11,6 +11,7 @@
 #include <browsers/sWindow.h>
 #include <frame/CMainFrame.h>
 #include <grid/sShowTable.h>
+#include <interpreter/sFieldsManager.h>
 #include <quorkit/CGroupBoxCtrl.h>
 #include <testing/LibpqBaseline.h>
 #include <testing/TestDatabase.h>
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -153,6 +156,70 @@ void BM_PsqlFirst50MovementsThroughACursor(benchmark::State& state)
     }
 }
 BENCHMARK(BM_PsqlFirst50MovementsThroughACursor)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// F5 in "Движения" with its 5,000th movement focused: the query run again and its rows read
+// back to that movement, focused and painted again.
+constexpr long FocusedMovement = 5000;
+
+void BM_MovementsF5BackToRow5000(benchmark::State& state)
+{
+    demotest::DemoRuntime& runtime = Runtime();
+    if (!runtime.ChooseItem("Движения"))
+        Fail("no item \"Движения\"");
+    auto* view = dynamic_cast<sWindow*>(runtime.ActiveView());
+    if (!view)
+        Fail("the movements' browser was not shown");
+    sShowTable* grid = view->Grid();
+    grid->setFocus();
+    sShowTable::FocusedRow place;
+    place.valid = true;
+    place.place = FocusedMovement - 1;
+    grid->Refocus(place, true);
+    const auto focusedId = [grid] {
+        const sOneRecord* record = grid->GetRecord(grid->GetCurrentRow());
+        return record ? std::string(record->GetFldText(0)) : std::string();
+    };
+    if (focusedId() != std::to_string(FocusedMovement))
+        Fail("the 5,000th movement was not reached");
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        QCoreApplication::processEvents();
+        view->repaint();
+        state.PauseTiming();
+        if (focusedId() != std::to_string(FocusedMovement))
+            Fail("F5 lost the focused movement: " + focusedId());
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(grid->TotalRows());
+    CloseAll(runtime);
+}
+BENCHMARK(BM_MovementsF5BackToRow5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same 5,000 movements read by libpq through a cursor of the browser's query, each
+// value touched once.
+void BM_LibpqMovements5000ThroughACursor(benchmark::State& state)
+{
+    Runtime();
+    PGconn* connection = benchlibpq::Libpq();
+    for (auto _ : state) {
+        benchlibpq::Exec(connection, "BEGIN");
+        benchlibpq::Exec(connection,
+                         ("DECLARE movements NO SCROLL CURSOR FOR " + std::string(MovementsQuery))
+                             .c_str());
+        PGresult* rows = PQexec(connection, "FETCH 5000 FROM movements");
+        if (PQntuples(rows) != FocusedMovement)
+            Fail("libpq read no 5,000 movements");
+        std::size_t bytes = 0;
+        for (int row = 0; row < PQntuples(rows); ++row)
+            for (int column = 0; column < PQnfields(rows); ++column)
+                bytes += std::strlen(PQgetvalue(rows, row, column));
+        benchmark::DoNotOptimize(bytes);
+        PQclear(rows);
+        benchlibpq::Exec(connection, "COMMIT");
+    }
+}
+BENCHMARK(BM_LibpqMovements5000ThroughACursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The size of the movements' browser window, taken from one opened once.
 QSize BrowserWindowSize()

@@ -416,9 +416,10 @@ std::intptr_t sTreeWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
             // The condition a dialog opened now takes: none for an insert-only window.
             CLaunchpadApp* app = CLaunchpadApp::App();
             sStatement statement(sStatement::Conditions);
-            std::string where = (m_commandRestrictions & 0x7u) == MaskInsert
-                                    ? std::string("1=0")
-                                    : AddSelectedCondition(nullptr, statement);
+            std::string where =
+                (m_commandRestrictions & 0x7u) == MaskInsert
+                    ? std::string("1=0")
+                    : CLaunchpadDoc::MarkedValues(AddSelectedCondition(nullptr, statement));
             if (app)
                 app->m_openRequest.filter = where;
         }

@@ -212,6 +212,8 @@ void sTreeWindow::EditRecord(std::uint32_t action)
                               MB_ICONERROR | MB_OK);
             return;
         }
+        // The record's value is a literal, joined after the script's values are written in.
+        where = CLaunchpadDoc::MarkedValues(where);
     }
     Remember(item);
     sSqlManager* connection = app->GetFirstConnect();
@@ -229,7 +231,7 @@ void sTreeWindow::EditRecord(std::uint32_t action)
             if (!needsRecord && dialog->GetsTable()
                 && (dialog->GetsTable()->GetState() & 0x80000u)) {
                 sStatement statement(sStatement::Conditions);
-                where = AddSelectedCondition2(manager, nullptr, statement);
+                where = CLaunchpadDoc::MarkedValues(AddSelectedCondition2(manager, nullptr, statement));
                 if (where.empty())
                     where = "1=0";
             }

@@ -152,6 +152,7 @@ sWindow::sWindow(QWidget* parent) : sFormView(parent)
         return text;
     };
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     installEventFilter(this);
     InstallCommands();
 }
@@ -354,9 +355,15 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
         if (!m_font)
             m_font = new QFont(font());
         m_grid->m_pResource = const_cast<CBRItem*>(item);
+        // The window type: 0x1 grid lines, 0x2 check boxes, 0x4 hot tracking of rows.
         if (const auto* browser = dynamic_cast<const CBRBrowser*>(window)) {
             m_grid->m_BitOptions = (m_grid->m_BitOptions & ~sColumn::GridLines)
                                    | ((browser->m_browserFlags & 0x1) ? sColumn::GridLines : 0u);
+            // Switched on by the type; a script may switch the check boxes off again.
+            if (browser->m_browserFlags & 0x2)
+                m_grid->SetCheckBoxes(true);
+            if (browser->m_browserFlags & 0x4)
+                m_grid->SetHotTracking(true);
         }
         // The texts of the item and the items chained behind it.
         for (const CBRItem* visited : item->ParentChain()) {
@@ -379,6 +386,13 @@ int sWindow::ReInitialise(CLaunchpadDoc* document, sTable* table, int reinitiali
             }
             if (m_endText.empty())
                 m_endText = text(5);
+            // The extra items of the grid's context menu, each ended by ";".
+            if (m_grid->m_menuItems.empty())
+                if (std::string items = text(6); !items.empty()) {
+                    if (items.back() != ';')
+                        items += ';';
+                    m_grid->m_menuItems = items;
+                }
         }
     }
     try {
@@ -690,11 +704,21 @@ void sWindow::UpdateGridRecord(std::int32_t hint, sTable* from)
         sFieldsManager* own = changed->GetFields();
         source = own && own->GetCurRecord() ? own->GetCurRecord() : &changed->GetInnersOneRecord();
     }
-    const int row = m_grid->GetCurrentRow();
+    // A dialog's change is the row that shows its record, found by the key's values,
+    // wherever the grid's focus has gone meanwhile; a row of the view's table is the
+    // current one.
+    const bool dialogs = !from && hint != CLaunchpadDoc::ActionAdd;
+    const int row = dialogs ? (source ? RowOfRecord(*source, changed->GetFields()) : -1)
+                            : m_grid->GetCurrentRow();
     if (hint == CLaunchpadDoc::ActionEdit) {
         sOneRecord* shown = m_grid->GetRecord(row);
-        if (!shown || !source)
+        if (!source)
             return;
+        // Not shown (or shown in another form): the rows are read again.
+        if (!shown || shown->GetCount() != source->GetCount()) {
+            OnResetCompile();
+            return;
+        }
         *shown = *source;
         m_grid->ForgetExpressionTexts(shown);
         m_grid->viewport()->update();
@@ -718,6 +742,51 @@ void sWindow::UpdateGridRecord(std::int32_t hint, sTable* from)
         m_grid->SetCurrentRow(at);
         m_grid->viewport()->update();
     }
+}
+
+int sWindow::RowOfRecord(const sOneRecord& record, sFieldsManager* recordFields) const
+{
+    sFieldsManager* fields = m_grid->GetFieldsManager();
+    if (!fields)
+        return -1;
+    // The key columns as the key condition takes them: without one, field 0.
+    std::vector<int> keys;
+    for (const sColumnInfo& info : m_grid->m_pInfo)
+        if ((info.flags & 0x1) && info.fieldNumber >= 0)
+            keys.push_back(info.fieldNumber);
+    if (keys.empty())
+        keys.push_back(0);
+    std::vector<int> values;
+    for (const int key : keys) {
+        const sField* field = fields->GetsField(key);
+        int at = key;
+        if (field && recordFields && recordFields != fields) {
+            at = recordFields->GetFieldNo(field->GetFldName());
+            if (at < 0)
+                at = recordFields->GetFieldNo(field->GetNoPointName());
+            if (at < 0)
+                at = key;
+        }
+        if (at < 0 || at >= static_cast<int>(record.GetCount()))
+            return -1;
+        values.push_back(at);
+    }
+    for (int row = 0; row < m_grid->GetItemCount(); ++row) {
+        const sOneRecord* shown = m_grid->GetRecord(row);
+        if (!shown)
+            continue;
+        bool same = true;
+        for (std::size_t k = 0; k < keys.size() && same; ++k) {
+            const int key = keys[k];
+            const int at = values[k];
+            same = key < static_cast<int>(shown->GetCount()) && shown->IsNull(key) == record.IsNull(at)
+                   && (record.IsNull(at)
+                       || std::strcmp(shown->GetFldText(key), record.GetFldText(at)) == 0);
+        }
+        if (same)
+            return row;
+    }
+    return -1;
 }
 
 void sWindow::DeleteGridRow(int row)
@@ -761,6 +830,7 @@ void sWindow::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
         if (m_freshRows && m_viewTable && m_viewTable->valid()) {
             m_grid->RestoreFieldsManager(m_viewTable);
             m_grid->ReRead();
+            m_grid->Refocus(m_keptRow, false);
         } else {
             m_grid->OnResetCompile(m_viewTable, true, false);
         }
@@ -775,8 +845,15 @@ void sWindow::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
         m_bottomText->Clear();
         break;
     case 1024:
-        if (fromDialog || fromSelf)
+        // A navigation key handed over by a child window's grid, or by the held dialog:
+        // the grid moves by it and the held dialog shows the row it reaches.
+        if (std::uint32_t* command = object.GetCommand()) {
+            m_grid->OnMove(*command);
+            if (*command)
+                ShowFocusedInHeldDialog();
+        } else if (fromDialog || fromSelf) {
             m_grid->ShowCurrent();
+        }
         break;
     case 8192: {
         // Asked before the window is shown again: with Shift the list keeps its rows, else
@@ -811,6 +888,22 @@ void sWindow::OnUpdate(QWidget* sender, std::int32_t hint, const UpdateObject& o
         return;
     }
     (void)fromDialog;
+}
+
+void sWindow::ShowFocusedInHeldDialog()
+{
+    sDialogDoc* dialog = m_dialogDoc;
+    const int row = m_grid->GetCurrentRow();
+    if (!dialog || !dialog->IsOpen() || !m_grid->GetRecord(row))
+        return;
+    m_grid->drawCurrentNum(row);
+    dialog->SetLinkManager(m_grid->GetFieldsManager());
+    sStatement statement(sStatement::Conditions);
+    const std::string where = BuildWhere(nullptr, statement, 0);
+    if (!where.empty()
+        && !dialog->ReQuest(CLaunchpadDoc::MarkedValues(where),
+                            dialog->m_action & CLaunchpadDoc::ActionMask))
+        CloseHeldDialog();
 }
 
 void sWindow::CloseHeldDialog()

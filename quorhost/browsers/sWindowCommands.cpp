@@ -12,6 +12,7 @@
 #include <except/CException.h>
 #include <frame/CLaunchpadFrameApp.h>
 #include <frame/CMainFrame.h>
+#include <frame/sUtilMenu.h>
 #include <grid/sShowTable.h>
 #include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
@@ -26,10 +27,12 @@
 #include <shell/CMainDocOptions.h>
 #include <shell/CRuntimeFrame.h>
 #include <ui/CommandRouter.h>
+#include <ui/Resources.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -335,6 +338,19 @@ bool sWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && (watched == m_grid || watched == this))
         if (PreTranslateKey(*static_cast<QKeyEvent*>(event)))
             return true;
+    if (event->type() == QEvent::ContextMenu && m_grid
+        && (watched == m_grid || watched == m_grid->viewport())) {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        QPoint at = menu->globalPos();
+        // From the keyboard the menu opens at the current cell.
+        if (menu->reason() == QContextMenuEvent::Keyboard) {
+            const QModelIndex cell = m_grid->currentIndex();
+            const QRect rect = cell.isValid() ? m_grid->visualRect(cell) : QRect();
+            at = m_grid->viewport()->mapToGlobal(rect.isValid() ? rect.bottomLeft() : QPoint(5, 5));
+        }
+        OnContextMenu(at);
+        return true;
+    }
     return sFormView::eventFilter(watched, event);
 }
 
@@ -402,6 +418,11 @@ bool sWindow::PreTranslateKey(QKeyEvent& key)
             return true;
         }
     }
+    // With Shift the grid hands its page keys to a parent document's views.
+    const bool toParent = (key.modifiers() & Qt::ShiftModifier) && GetDocument()
+                          && GetDocument()->GetParentDoc();
+    if (toParent && (key.key() == Qt::Key_PageUp || key.key() == Qt::Key_PageDown))
+        return false;
     if (!ctrl && key.key() == Qt::Key_PageUp && m_grid->hasFocus()) {
         if (IsCommandEnabled(CmdPageUp))
             OnPageUp();
@@ -413,6 +434,31 @@ bool sWindow::PreTranslateKey(QKeyEvent& key)
         return true;
     }
     return false;
+}
+
+void sWindow::OnContextMenu(const QPoint& point)
+{
+    CLaunchpadFrameApp* app = CLaunchpadFrameApp::App();
+    if (!app || app->IsTerminalMode())
+        return;
+    // The menu's commands and scripts see this window's document, field and object.
+    CLaunchpadDoc* document = GetDocument();
+    QPointer<CLaunchpadDoc> previous = app->GetActiveDocument();
+    const sColumnInfo* info = m_grid->GetCurrentInfo();
+    if (document) {
+        app->SetActiveDocument(document);
+        document->PutNameField(static_cast<std::int16_t>(info ? info->fieldNumber : -2),
+                               m_grid->GetFieldsManager());
+        if (m_grid->m_pResource)
+            document->SetResource(m_grid->m_pResource);
+    }
+    QPointer<sWindow> self(this);
+    CSetResourceHandle resources(&browsers::Resources());
+    // The grid is the window the menu focuses: the keys after it go on to the rows.
+    sUtilMenu::ContextMenu(m_grid, GridContextMenu, point, *m_router, m_grid->m_menuItems.c_str(),
+                           m_grid->m_CurColumn);
+    if (self && document && (!previous || app->IsLiveDocument(previous)))
+        app->SetActiveDocument(previous);
 }
 
 void sWindow::OnPageUp()
@@ -507,9 +553,10 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
             if (CLaunchpadApp* app = CLaunchpadApp::App()) {
                 // The condition a dialog opened now takes: none for an insert-only window.
                 sStatement statement(sStatement::Conditions);
-                app->m_openRequest.filter = (m_commandRestrictions & 0x7u) == MaskInsert
-                                                ? std::string("1=0")
-                                                : BuildWhere(nullptr, statement, 1);
+                app->m_openRequest.filter =
+                    (m_commandRestrictions & 0x7u) == MaskInsert
+                        ? std::string("1=0")
+                        : CLaunchpadDoc::MarkedValues(BuildWhere(nullptr, statement, 1));
             }
         if (kind == ViewArg::None)
             return code;
@@ -609,10 +656,13 @@ std::intptr_t sWindow::OnUserMsg(std::int32_t code, const ViewArg& argument)
             return 0;
         RequeryTexts(true, false, false);
         const long row = NumberOf(argument, 1) - 1;
-        if (m_grid->OnResetCompile(m_viewTable, true, false)) {
-            if (row >= 0 && row < m_grid->GetItemCount()) {
-                m_grid->SetCurrentRow(static_cast<int>(row));
-                m_grid->drawCurrentNum(static_cast<int>(row));
+        if (m_grid->OnResetCompile(m_viewTable, true, false, sShowTable::RefocusByPlace)) {
+            // The row of the number, read as far as it lies.
+            if (row >= 0) {
+                sShowTable::FocusedRow place;
+                place.valid = true;
+                place.place = row;
+                m_grid->Refocus(place, true);
             }
             RequeryTexts(false, true, false);
         }
@@ -752,8 +802,9 @@ std::intptr_t sWindow::OnViewMessage(std::uint32_t message, std::int32_t code,
             m_grid->SetsTable(nullptr);
         return result;
     }
-    case 0x80E9:
-        if (m_commandRestrictions & 0x6002u)
+    case UM_COLUMN_DOUBLE_CLICK:
+        // A double click on this grid's row edits, views or chooses it.
+        if (argument.GetView() == m_grid && (m_commandRestrictions & (MaskEdit | MaskView | MaskSelection)))
             OnYes();
         return 1;
     case UM_BROWSER_OPTIONS:

@@ -160,6 +160,9 @@ void sWindow::FormOpen(std::uint32_t action, bool fromCommand)
                               MB_ICONERROR | MB_OK);
             return;
         }
+        // The row's values are literals: the dialog joins them to its query after the
+        // script's values are written in, so that no value is read as a variable.
+        where = CLaunchpadDoc::MarkedValues(where);
     }
     if (const sColumnInfo* info = m_grid->GetCurrentInfo(); info && info->field) {
         document->PutNameField(static_cast<std::int16_t>(info->fieldNumber),

@@ -194,12 +194,13 @@ int RunEndScript(const std::string& script, CLaunchpadDoc* document, bool cancel
 
 void sWindow::ResetCompile(std::uint32_t flags, int a, int b)
 {
-    (void)flags;
     CLaunchpadDoc* document = GetDocument();
     if (document)
         document->DoTabSQL(-1, m_grid->GetFieldsManager());
     RequeryTexts(true, false, true);
-    if (m_grid->OnResetCompile(m_viewTable, a != 0, b != 0))
+    // Flag 0x1: the row that was focused is found again by its place, else by its keys.
+    if (m_grid->OnResetCompile(m_viewTable, a != 0, b != 0,
+                               (flags & 0x1) ? sShowTable::RefocusByPlace : 0))
         RequeryTexts(false, true, true);
 }
 
@@ -252,6 +253,8 @@ void sWindow::OnBuildWhere()
         return;
     // DoModal builds the dialog from its template and fills its lists; a bare exec would
     // show it empty.
+    // The row focused now is found again among the rows the builder's condition gives.
+    m_keptRow = m_grid->KeepFocusedRow();
     sBuildWhere builder(m_viewTable, m_grid, this);
     if (builder.DoModal() != IDOK)
         return;

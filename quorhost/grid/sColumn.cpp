@@ -300,6 +300,12 @@ public:
                 foreground = ToQColor(g.m_TextColor);
         }
         painter->fillRect(cell, background);
+        // The row under the mouse, with hot tracking on, is tinted with the highlight.
+        if (g.m_hotTracking && row == g.m_hotRow && !current) {
+            QColor tint = g.palette().color(QPalette::Highlight);
+            tint.setAlpha(48);
+            painter->fillRect(cell, tint);
+        }
         painter->setPen(foreground);
         if (!text.empty() && text[0] == 4) {
             // A picture of the repository by the name after character 4.
@@ -470,6 +476,8 @@ void sColumn::ShowRowNumber(int row)
 {
     if ((m_State & CountKnown) && !(m_State & NoData) && !m_MaxRow)
         m_MaxRow = GetItemCount();
+    if (!m_pDocument)
+        return;
     CMDIChildWnd* frame = m_pDocument->GetFrame();
     CRuntimeFrame* runtime = m_pDocument->GetRuntimeFrame();
     // The frame's line shows its active view's row only.
@@ -593,8 +601,10 @@ int sColumn::BuildByFieldsManager(sFieldsManager* manager)
         ++next;
     }
     AttachHeader();
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &sColumn::OnColumnclick,
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &sColumn::OnHeaderClicked,
             Qt::UniqueConnection);
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &sColumn::OnHeaderDoubleClicked, Qt::UniqueConnection);
     EnableDrag();
     horizontalHeader()->setVisible(headings);
     if (interiorNext == 0) {
@@ -721,6 +731,15 @@ void sColumn::ResizeColumn(int width, bool force)
     if (m_pInterier && m_pInterier.data() != this)
         m_pInterier->ResizeColumn(width, false);
     setUpdatesEnabled(true);
+    viewport()->update();
+}
+
+void sColumn::OptimizeColumnWidth(int column)
+{
+    if (column < 0 || column >= m_model->columnCount())
+        return;
+    resizeColumnToContents(column);
+    m_BitOptions |= OptionsChanged;
     viewport()->update();
 }
 
@@ -1586,10 +1605,19 @@ void sColumn::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_L:
         if (ctrl) {
-            if (m_SearchText.empty())
+            if (m_SearchText.empty()) {
                 QApplication::beep();
-            else
-                m_State |= 0x20000;
+                return;
+            }
+            // The next row with the text searched last; after a search that found
+            // nothing, from the first row again.
+            int start = (m_State & 0x40000u) ? 0 : std::max(GetCurrentRow() + 1, 0);
+            m_State = (m_State & ~0x40000u) | 0x20000u;
+            if (!Find(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1, &start,
+                      !(m_State & MatchEqual))) {
+                m_State |= 0x40000u;
+                QApplication::beep();
+            }
             return;
         }
         break;
@@ -1703,8 +1731,10 @@ void sColumn::TypedToLocator(const std::string& typed)
     // A search from the row after the current one: equal, else contains.
     m_State |= 0x20000u;
     int start = std::max(GetCurrentRow() + 1, 0);
-    if (!Seek(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1, &start,
-              !(m_State & MatchEqual))) {
+    const QPointer<sColumn> self(this);
+    if (!Find(static_cast<short>(m_CurColumn), m_SearchText.c_str(), 1, &start,
+              !(m_State & MatchEqual))
+        && self) {
         m_State |= 0x40000u;
         QApplication::beep();
     }
@@ -1920,6 +1950,22 @@ void sColumn::mousePressEvent(QMouseEvent* event)
         return;
     }
     DoOneClick(info, row, mode);
+}
+
+void sColumn::OnHeaderDoubleClicked(int)
+{
+    m_headerDoubleClick = true;
+}
+
+void sColumn::OnHeaderClicked(int column)
+{
+    // A double click on a heading is its first click: the release that ends it orders
+    // nothing more.
+    if (m_headerDoubleClick) {
+        m_headerDoubleClick = false;
+        return;
+    }
+    OnColumnclick(column);
 }
 
 void sColumn::OnColumnclick(int column)
@@ -2154,6 +2200,38 @@ int sColumn::GetLocator()
 }
 
 // Check marks.
+
+void sColumn::SetHotTracking(bool on)
+{
+    m_hotTracking = on;
+    viewport()->setMouseTracking(on);
+    SetHotRow(-1);
+}
+
+void sColumn::SetHotRow(int row)
+{
+    if (row == m_hotRow)
+        return;
+    const int old = m_hotRow;
+    m_hotRow = row;
+    for (const int changed : {old, row})
+        if (changed >= 0)
+            viewport()->update(QRect(0, rowViewportPosition(changed), viewport()->width(),
+                                     rowHeight(changed)));
+}
+
+void sColumn::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_hotTracking)
+        SetHotRow(rowAt(event->position().toPoint().y()));
+    CqrnListCtrl::mouseMoveEvent(event);
+}
+
+void sColumn::leaveEvent(QEvent* event)
+{
+    SetHotRow(-1);
+    CqrnListCtrl::leaveEvent(event);
+}
 
 void sColumn::SetCheckBoxes(bool on)
 {

@@ -12,26 +12,126 @@
 #include <interpreter/sUtil.h>
 #include <interpreter/QuotedLiteral.h>
 #include <interpreter/sField.h>
+#include <shell/CLaunchpadApp.h>
+#include <shell/CLaunchpadDoc.h>
+#include <shell/ViewProtocol.h>
+#include <shell/sFormView.h>
 #include <odbc/CDBException.h>
 #include <odbc/Savepoint.h>
 #include <odbc/Statement.h>
 #include <odbc/Transaction.h>
+#include <quorpanes/CProgressDlg.h>
 #include <ui/MessageBox.h>
 #include <ui/MessageBoxStyles.h>
 
 #include <sqlext.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
-sShowTable::sShowTable(QWidget* parent) : sColumn(parent) {}
+namespace {
+
+// The progress windows of the walks through the recordset: the clip of each, the header of
+// reading every row.
+constexpr std::uint16_t ReadAllProgress = 0x1 | 0x8;
+constexpr std::uint16_t SearchProgress = 0x1 | 0x8 | 0x10;
+constexpr std::uint16_t RefocusProgress = 0x8 | 0x20;
+constexpr const char* ReadAllHeader = "Загрузка данных...";
+// The rows a walk reads between two looks at its Cancel.
+constexpr int WalkRows = 1000;
+// A refocus walk past this many rows shows its window.
+constexpr int RefocusQuietRows = 99;
+
+// A walk's progress window over the grid's window, made when the walk needs it and gone
+// with the walk; without one nothing is cancelled.
+class WalkProgress
+{
+public:
+    WalkProgress(QWidget& grid, std::uint16_t options, const char* header = nullptr)
+        : m_owner(grid.window()), m_options(options), m_header(header)
+    {
+    }
+    ~WalkProgress()
+    {
+        if (m_dialog)
+            m_dialog->DestroyWindow();
+    }
+    WalkProgress(const WalkProgress&) = delete;
+    WalkProgress& operator=(const WalkProgress&) = delete;
+
+    // Shows the window (an endless bar, or the range given); false when it cannot be made.
+    bool Show(int upper = 0)
+    {
+        if (m_dialog)
+            return true;
+        m_dialog.reset(CProgressDlg::CreateProgressDlg(m_options, nullptr, m_owner));
+        if (!m_dialog)
+            return false;
+        if (m_header)
+            m_dialog->SetHeader(m_header);
+        m_dialog->SetRange(0, upper);
+        m_dialog->SetStep(1);
+        m_dialog->Show(true);
+        return true;
+    }
+    // Pumps the events waiting; true once Cancel was pressed.
+    bool Canceled() { return m_dialog && m_dialog->IsCanceled(); }
+    void SetPos(int position)
+    {
+        if (m_dialog)
+            m_dialog->SetPos(position);
+    }
+    bool Shown() const { return m_dialog != nullptr; }
+
+private:
+    QPointer<QWidget> m_owner;
+    std::uint16_t m_options;
+    const char* m_header;
+    std::unique_ptr<CProgressDlg> m_dialog;
+};
+
+// A walk's larger reads for its scope.
+class WalkReads
+{
+public:
+    WalkReads(int& rows, int size) : m_rows(rows), m_saved(rows) { m_rows = size; }
+    ~WalkReads() { m_rows = m_saved; }
+    WalkReads(const WalkReads&) = delete;
+    WalkReads& operator=(const WalkReads&) = delete;
+
+private:
+    int& m_rows;
+    int m_saved;
+};
+
+}
+
+sShowTable::sShowTable(QWidget* parent) : sColumn(parent)
+{
+    // A right click on the header fits its column; the rows' menu is the view's.
+    QHeaderView* header = horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
+        const CLaunchpadApp* app = CLaunchpadApp::App();
+        const int column = horizontalHeader()->logicalIndexAt(at);
+        if ((app && app->IsTerminalMode()) || column < 0)
+            return;
+        m_CurColumn = static_cast<std::uint16_t>(column);
+        if (GetCurrentRow() >= 0)
+            setCurrentIndex(model()->index(GetCurrentRow(), column));
+        OptimizeColumnWidth(column);
+    });
+}
 
 sShowTable::~sShowTable() = default;
 
@@ -164,7 +264,7 @@ void sShowTable::FillData(bool forward, bool)
 {
     if (!m_table || !m_pFieldsManager)
         return;
-    int limit = PageRows();
+    int limit = std::max(PageRows(), m_walkRows);
     if (m_fetchState & (AtStart | AtEnd))
         limit += static_cast<int>(m_table->GetRowsFetched());
     int read = 0;
@@ -306,11 +406,211 @@ int sShowTable::OnLast()
 
 int sShowTable::OnRecordAll()
 {
+    if (m_loadingAll || (m_fetchState & Broken) || !m_table || HoldsAllRows())
+        return GetItemCount();
+    const QPointer<sShowTable> self(this);
     m_rowCapLifted = true;
-    int rows = 0;
-    while (OnNext())
-        ++rows;
+    m_loadingAll = true;
+    {
+        WalkProgress progress(*this, ReadAllProgress, ReadAllHeader);
+        progress.Show();
+        WalkReads reads(m_walkRows, WalkRows);
+        // Rows dropped above the grid come back from the first record.
+        if (m_firstRow > 0) {
+            m_fetchState &= ~AtStart;
+            OnFirst();
+        }
+        while (self && !(m_fetchState & (AllFetched | Broken)) && OnNext())
+            if (progress.Canceled() || !self)
+                break;
+    }
+    if (!self)
+        return 0;
+    m_loadingAll = false;
+    ShowRowNumber(GetCurrentRow());
     return GetItemCount();
+}
+
+void sShowTable::MoveFocus(bool toFirst)
+{
+    if (toFirst) {
+        if (m_firstRow > 0) {
+            m_fetchState &= ~AtStart;
+            OnFirst();
+        }
+        SetCurrentRow(0);
+        return;
+    }
+    const QPointer<sShowTable> self(this);
+    OnRecordAll();
+    if (self && GetItemCount() > 0)
+        SetCurrentRow(GetItemCount() - 1);
+}
+
+int sShowTable::OnMove(std::uint32_t& command)
+{
+    if (m_nColumns == 0)
+        return 0;
+    const int focused = GetCurrentRow();
+    const int page = PageRows();
+    int result = 0;
+    switch (command) {
+    case MovePageUp:
+    case MoveUp:
+    case MovePrevious: {
+        const int row = focused - (command == MovePageUp ? page - 1 : 1);
+        result = row < 0 ? OnPrev() : 1;
+        // Rows read above move the focused one down.
+        SetCurrentRow(std::clamp(row + (GetCurrentRow() - focused), 0, GetItemCount() - 1));
+        break;
+    }
+    case MovePageDown:
+        while (focused + page >= GetItemCount() && OnNext()) {
+        }
+        SetCurrentRow(std::min(GetCurrentRow() + page, GetItemCount() - 1));
+        result = 1;
+        break;
+    case MoveDown:
+    case MoveNext:
+        if (focused + 1 < GetItemCount()) {
+            SetCurrentRow(focused + 1);
+            result = 1;
+        } else if ((result = OnNext()) != 0) {
+            SetCurrentRow(std::min(GetCurrentRow() + 1, GetItemCount() - 1));
+        }
+        break;
+    case MoveFirst:
+        result = OnFirst();
+        break;
+    case MoveLast:
+        result = OnLast();
+        break;
+    case MoveRefocus:
+        SetCurrentRow(focused);
+        result = focused >= 0 ? 1 : 0;
+        break;
+    default:
+        return 0;
+    }
+    if (!result)
+        command = 0;
+    return result;
+}
+
+sOneRecord* sShowTable::Find(short key, const char* text, int byColumnKey, int* start,
+                             bool contains)
+{
+    int from = start ? std::max(*start, 0) : 0;
+    const QPointer<sShowTable> self(this);
+    WalkProgress progress(*this, SearchProgress);
+    std::unique_ptr<WalkReads> reads;
+    sOneRecord* found = nullptr;
+    while (!(m_fetchState & Broken) && m_nColumns > 0) {
+        found = Seek(key, text, byColumnKey, &from, contains);
+        if (found || !m_table || (m_fetchState & AllFetched))
+            break;
+        // Not among the rows held: on through the blocks not read yet.
+        if (!progress.Shown()) {
+            progress.Show();
+            reads = std::make_unique<WalkReads>(m_walkRows, WalkRows);
+        }
+        if (progress.Canceled() || !self)
+            break;
+        // Rows dropped above the grid by the cap move the search's place with them.
+        const long firstBefore = m_firstRow;
+        if (!OnNext())
+            break;
+        from = std::max(0, from - static_cast<int>(m_firstRow - firstBefore));
+    }
+    if (!self)
+        return nullptr;
+    if (start)
+        *start = from;
+    return found;
+}
+
+sShowTable::FocusedRow sShowTable::KeepFocusedRow() const
+{
+    FocusedRow kept;
+    const int row = GetCurrentRow();
+    const sOneRecord* record = GetRecord(row);
+    if (!record || (m_State & NoData))
+        return kept;
+    kept.valid = true;
+    kept.place = m_firstRow + row;
+    kept.fields = record->GetCount();
+    const auto keep = [&](int field) {
+        if (field < 0 || field >= static_cast<int>(record->GetCount()))
+            return;
+        for (const FocusedRow::Key& key : kept.keys)
+            if (key.field == field)
+                return;
+        kept.keys.push_back({field, record->GetFldText(field), record->IsNull(field)});
+    };
+    keep(0);
+    for (const sColumnInfo& info : m_pInfo)
+        if (info.flags & 0x1)
+            keep(info.fieldNumber);
+    return kept;
+}
+
+void sShowTable::Refocus(const FocusedRow& kept, bool byPlace)
+{
+    if (!kept.valid || GetItemCount() == 0 || (m_State & NoData)) {
+        SetCurrentRow(0);
+        return;
+    }
+    const QPointer<sShowTable> self(this);
+    const auto matches = [&](const sOneRecord& record) {
+        if (record.GetCount() != kept.fields)
+            return true;
+        for (const FocusedRow::Key& key : kept.keys)
+            if (record.IsNull(key.field) != key.null
+                || (!key.null && key.text != record.GetFldText(key.field)))
+                return false;
+        return true;
+    };
+    // By its keys the row is looked for up to as far again as it lay, and a thousand
+    // rows more; a row gone leaves the focus at its place.
+    const long last = byPlace ? kept.place : 2 * kept.place + WalkRows;
+    WalkProgress progress(*this, RefocusProgress);
+    WalkReads reads(m_walkRows, WalkRows);
+    const int lastRowChange = m_LastRow;
+    m_LastRow = RowChangeOff;
+    long found = -1;
+    for (long place = 0; place <= last; ++place) {
+        if (place > RefocusQuietRows) {
+            if (!progress.Shown())
+                progress.Show(static_cast<int>(last + 1));
+            if (place % 100 == 0) {
+                progress.SetPos(static_cast<int>(place));
+                if (progress.Canceled() || !self)
+                    break;
+            }
+        }
+        while (place >= m_firstRow + GetItemCount() && !(m_fetchState & (AllFetched | Broken)))
+            if (!OnNext())
+                break;
+        if (place < m_firstRow || place >= m_firstRow + GetItemCount())
+            break;
+        const sOneRecord* record = GetRecord(static_cast<int>(place - m_firstRow));
+        if (!record)
+            break;
+        if (byPlace ? place == kept.place : matches(*record)) {
+            found = place;
+            break;
+        }
+    }
+    if (!self)
+        return;
+    m_LastRow = lastRowChange;
+    if (found < 0)
+        found = kept.place;
+    const int row = static_cast<int>(std::clamp<long>(found - m_firstRow, 0, GetItemCount() - 1));
+    SetCurrentRow(row);
+    scrollTo(model()->index(row, std::min<int>(m_CurColumn, model()->columnCount() - 1)),
+             QAbstractItemView::PositionAtCenter);
+    drawCurrentNum(row);
 }
 
 void sShowTable::FinishLazyStart()
@@ -339,11 +639,61 @@ void sShowTable::paintEvent(QPaintEvent* event)
 
 void sShowTable::keyPressEvent(QKeyEvent* event)
 {
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const bool usable = m_table && m_nColumns > 0 && !(m_fetchState & Broken);
+    if (usable && (modifiers & Qt::ControlModifier) && (key == Qt::Key_Home || key == Qt::Key_End)) {
+        MoveFocus(key == Qt::Key_Home);
+        return;
+    }
+    const bool vertical = key == Qt::Key_Up || key == Qt::Key_PageUp || key == Qt::Key_Down
+                          || key == Qt::Key_PageDown;
+    CLaunchpadDoc* parent = m_pDocument ? m_pDocument->GetParentDoc() : nullptr;
+    const bool handOver = usable && vertical && (modifiers & Qt::ShiftModifier) && parent;
     // Up from the top row reads the rows dropped above it first.
-    if ((event->key() == Qt::Key_Up || event->key() == Qt::Key_PageUp) && GetCurrentRow() <= 0
+    if (!handOver && (key == Qt::Key_Up || key == Qt::Key_PageUp) && GetCurrentRow() <= 0
         && m_firstRow > 0)
         OnPrev();
+    const QPointer<sShowTable> self(this);
     sColumn::keyPressEvent(event);
+    if (!handOver || !self)
+        return;
+    // With Shift the key moves the parent document's rows as well.
+    std::uint32_t command = key == Qt::Key_Up       ? MoveUp
+                            : key == Qt::Key_PageUp ? MovePageUp
+                            : key == Qt::Key_Down   ? MoveDown
+                                                    : MovePageDown;
+    parent->UpdateAllViews(nullptr, ParentNavigationHint, UpdateObject::OfCommand(&command));
+}
+
+void sShowTable::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || (m_ViewFlags & Interior)) {
+        sColumn::mouseDoubleClickEvent(event);
+        return;
+    }
+    // The first click made the row and the column current; beside the rows nothing runs.
+    if (indexAt(event->position().toPoint()).row() < 0 || !m_pDocument || (m_State & NoData))
+        return;
+    sColumnInfo* info = GetCurrentInfo();
+    if (!info)
+        return;
+    const QPointer<sShowTable> self(this);
+    if ((m_State & EditOnTyping) && (info->flags & Editable)) {
+        m_SearchText.clear();
+        if (BeginEdit())
+            return;
+    }
+    const int answer = RunEvent(EventDoubleClick, info->fieldNumber, std::to_string(m_CurColumn));
+    if (!self || answer == 0 || answer == EventVeto)
+        return;
+    // Posted, as the view may close the grid's window with what it opens.
+    const int row = GetCurrentRow();
+    QPointer<sFormView> view(ParentView());
+    QTimer::singleShot(0, this, [self, view, row] {
+        if (self && view)
+            view->OnViewMessage(UM_COLUMN_DOUBLE_CLICK, row, ViewArg::OfView(self.data()));
+    });
 }
 
 void sShowTable::scrollContentsBy(int dx, int dy)
@@ -529,18 +879,28 @@ bool sShowTable::IsFilterableQuery() const
     return true;
 }
 
-int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget)
+int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget,
+                               std::uint32_t flags)
 {
     if (table)
         m_table = table;
     if (!m_table)
         return 0;
+    const FocusedRow kept = KeepFocusedRow();
+    // The query as it was opened: the conditions typed into the locator go with the text
+    // they narrowed.
+    ForgetTypedConditions();
+    if (!m_table->IsFiltered())
+        m_State &= ~FilterActive;
     if (!m_table->ReQuest(keepPosition, forget)) {
         m_fetchState |= Broken;
         return 0;
     }
     RestoreFieldsManager(m_table);
+    const QPointer<sShowTable> self(this);
     ReRead();
+    if (self && !(m_fetchState & Broken))
+        Refocus(kept, flags & RefocusByPlace);
     return 1;
 }
 
@@ -640,31 +1000,27 @@ int sShowTable::SetFiltr(short key, const char* text, int byColumnKey)
         QApplication::beep();
         return 0;
     }
-    // The current text, with the script's filter written into it.
-    sSqlManager* connection = m_table->sqlManager();
-    sStatement statement(m_table->GetSourceSql().c_str(), connection);
-    if (!m_table->m_strFilter.empty())
-        sStatement::AgregatWhere(statement, m_table->m_strFilter.c_str());
-    const char* clause = having ? sStatement::HAVING : sStatement::WHERE;
-    const std::string expression =
-        info->field->IsItCalc() ? std::string(info->field->GetFldName())
-                                : sUtil::QuoteDottedName(info->field->GetFldName(), connection);
     // Begins and equal replace the column's earlier condition; contains narrows it.
+    const std::vector<TypedCondition> before = m_typedConditions;
     if ((m_State & MatchStarts) && !pattern && (info->flags & FilteredInDatabase))
-        statement.delKeyWord(clause, expression.c_str());
+        std::erase_if(m_typedConditions, [&](const TypedCondition& earlier) {
+            return earlier.field == info->fieldNumber;
+        });
     info->flags &= ~FilteredInDatabase;
-    const std::string without = statement.getString();
-    if (!statement.BuildHintWhere(condition.c_str())) {
-        if (having)
-            statement + F::Having + sStatement::AND + condition.c_str();
-        else
-            statement + F::Where + sStatement::AND + condition.c_str();
-    }
-    if (!orderBy.empty())
+    m_typedConditions.push_back({info->fieldNumber, condition, having});
+    ComposeTypedConditions();
+    // The typed text reaches the server only as a literal of the recordset's typed values,
+    // joined after the script's values are written into its text: a typed word that names
+    // a variable stays the word. Only the order, a column's name, goes into the text.
+    std::string source = m_table->GetSourceSql();
+    if (!orderBy.empty()) {
+        sStatement statement(source.c_str(), m_table->sqlManager());
         statement - F::Order + orderBy.c_str();
-    const std::string filtered = statement.getString();
-    m_table->m_strFilter.clear();
-    if (!m_table->ReQuest(filtered.c_str(), true, false)) {
+        source = statement.getString();
+    }
+    if (!m_table->ReQuest(source.c_str(), true, false)) {
+        m_typedConditions = before;
+        ComposeTypedConditions();
         if (!m_table->ReQuest(true, false)) {
             m_fetchState |= Broken;
             viewport()->update();
@@ -675,12 +1031,35 @@ int sShowTable::SetFiltr(short key, const char* text, int byColumnKey)
     }
     m_rowCapLifted = false;
     ReRead();
-    if (m_State & NoData)
-        m_table->SetDefaultSQL(without);
-    else
+    if (m_State & NoData) {
+        // A filter nothing passes is left out of the next.
+        m_typedConditions.pop_back();
+        ComposeTypedConditions();
+    } else {
         info->flags |= FilteredInDatabase;
+    }
     m_State |= FilterActive;
     return 1;
+}
+
+void sShowTable::ComposeTypedConditions()
+{
+    if (!m_table)
+        return;
+    m_table->m_locatorFilter.clear();
+    m_table->m_locatorHaving.clear();
+    for (const TypedCondition& typed : m_typedConditions) {
+        std::string& clause = typed.having ? m_table->m_locatorHaving : m_table->m_locatorFilter;
+        clause += (clause.empty() ? "" : " AND ") + typed.condition;
+    }
+}
+
+void sShowTable::ForgetTypedConditions()
+{
+    m_typedConditions.clear();
+    ComposeTypedConditions();
+    for (sColumnInfo& info : m_pInfo)
+        info.flags &= ~FilteredInDatabase;
 }
 
 int sShowTable::DelFiltr()
@@ -703,10 +1082,9 @@ int sShowTable::DelFiltr()
         m_State |= FilterActive;
         return 1;
     }
-    for (sColumnInfo& info : m_pInfo)
-        info.flags &= ~FilteredInDatabase;
+    ForgetTypedConditions();
+    m_table->m_strFilter.clear();
     if (m_SearchText.empty()) {
-        m_table->m_strFilter.clear();
         m_table->m_valuesFilter.clear();
         m_table->SetDefaultSQL(m_table->GetRequerySql());
         if (m_table->ReQuest(true, false)) {

@@ -229,13 +229,23 @@ bool sTable::PrepareSQL(std::string text)
     return !text::TrimView(m_strSQL).empty();
 }
 
+std::string sTable::TypedValuesFilter() const
+{
+    if (m_valuesFilter.empty() || m_locatorFilter.empty())
+        return m_valuesFilter.empty() ? m_locatorFilter : m_valuesFilter;
+    return "(" + m_valuesFilter + ") AND " + m_locatorFilter;
+}
+
 std::string sTable::WithValuesFilter(const std::string& text) const
 {
-    if (m_valuesFilter.empty())
+    if (!HasTypedValues())
         return text;
     sStatement statement(text.c_str(), sqlManager());
-    if (!statement.BuildHintWhere(m_valuesFilter.c_str()))
-        sStatement::AgregatWhere(statement, m_valuesFilter.c_str());
+    if (const std::string where = TypedValuesFilter(); !where.empty())
+        if (!statement.BuildHintWhere(where.c_str()))
+            sStatement::AgregatWhere(statement, where.c_str());
+    if (!m_locatorHaving.empty() && !statement.BuildHintWhere(m_locatorHaving.c_str()))
+        statement + F::Having + sStatement::AND + m_locatorHaving.c_str();
     return statement.getString();
 }
 

@@ -189,7 +189,7 @@ int sTable::ReOpenIfClosed(const sOneRecord* record, bool force)
     // The text the server was sent holds the typed values' filter: substituted again its
     // words could be read as variables, so the text before substitution runs instead.
     const std::string last = m_params.GetSize() > 0       ? m_sourceSql
-                             : !m_valuesFilter.empty() ? m_statementSql
+                             : HasTypedValues()         ? m_statementSql
                                                        : m_strSQL;
     m_strFilter.clear();
     const int result = ReQuest(last.c_str(), false, false);
@@ -232,7 +232,7 @@ int sTable::ChangeOrder(int column, bool ascending, bool keep)
 
 bool sTable::IsFiltered() const
 {
-    if (!m_strFilter.empty() || !m_valuesFilter.empty())
+    if (!m_strFilter.empty() || HasTypedValues())
         return true;
     // The texts after their query name, before their order and their No_Segment.
     auto body = [](const std::string& text) {

@@ -142,17 +142,31 @@ sFieldsManager* CLaunchpadDoc::GetManager() const
     return m_manager && sFieldsManager::ValidPtr(m_manager) ? m_manager : nullptr;
 }
 
+std::string CLaunchpadDoc::MarkedValues(const std::string& condition)
+{
+    return condition.empty() ? condition : KeptValuesMark + condition;
+}
+
+void CLaunchpadDoc::SplitCondition(const std::string& condition, std::string& filter,
+                                   std::string& values)
+{
+    const std::string_view mark = KeptValuesMark;
+    if (condition.compare(0, mark.size(), mark) == 0) {
+        filter.clear();
+        values = condition.substr(mark.size());
+    } else {
+        filter = condition;
+        values.clear();
+    }
+}
+
 void CLaunchpadDoc::SetTableCondition(const std::string& filter, const std::string& order)
 {
     if (!m_pTable)
         return;
-    std::string condition = filter;
+    std::string condition;
     std::string values;
-    const std::string_view mark = KeptValuesMark;
-    if (condition.compare(0, mark.size(), mark) == 0) {
-        values = condition.substr(mark.size());
-        condition.clear();
-    }
+    SplitCondition(filter, condition, values);
     // The item's condition narrows whatever the caller, the user or the window asked for.
     if (!m_extraCondition.empty())
         condition = condition.empty() ? m_extraCondition

@@ -146,9 +146,10 @@ void CLaunchpadDoc::SaveSplitBrowserOptions(CMainDocOptions& options)
             options.BrowserEntry(*item);
         if (kind == 2 && !(m_docState & ConditionNotSaved) && m_pTable && m_pTable->IsFiltered()) {
             std::string condition = m_pTable->m_strFilter;
-            if (!m_pTable->m_valuesFilter.empty()) {
-                // The filter builder's condition of typed values is kept marked as such.
-                condition = KeptValuesMark + m_pTable->m_valuesFilter;
+            if (const std::string values = m_pTable->TypedValuesFilter(); !values.empty()) {
+                // The conditions of typed values (the filter builder's, the grid's
+                // locator's) are kept marked as such.
+                condition = KeptValuesMark + values;
             } else if (!condition.empty() || m_pTable->empty()) {
                 // The item's own condition joins the user's when the record set opens; it
                 // is not the user's to keep.

@@ -102,7 +102,9 @@ int sDialogDoc::ReQuest(const std::string& condition, std::uint32_t action)
     sTable* table = GetsTable();
     if (!table)
         return 0;
-    table->m_strFilter = condition;
+    // A browser's key condition of the row comes marked as values: its literals join the
+    // query after the script's values are written in, so no value is read as a variable.
+    CLaunchpadDoc::SplitCondition(condition, table->m_strFilter, table->m_valuesFilter);
     if (sFieldsManager* fields = table->GetFields())
         fields->SetCookieAlias(table->sqlManager(), this);
     ClrBitAction(ActionPending);
@@ -143,7 +145,11 @@ CMDIChildWnd* sDialogDoc::UpdateWindowDoc(std::uint32_t action)
     if (auto* browser = dynamic_cast<sWindowDoc*>(GetWindowDoc())) {
         m_tempTable = GetsTable();
         browser->m_tempTable = GetsTable();
-        browser->SelfUpdate(action, GetsTable() ? GetsTable()->m_strFilter : std::string(), this);
+        std::string condition;
+        if (const sTable* table = GetsTable())
+            condition = table->m_valuesFilter.empty() ? table->m_strFilter
+                                                      : MarkedValues(table->m_valuesFilter);
+        browser->SelfUpdate(action, condition, this);
     }
     return GetFrame();
 }
@@ -179,6 +185,7 @@ int sDialogDoc::ShowWindowFrame(bool hide, bool update)
     if (sTable* table = GetsTable()) {
         // Kept for reuse: an empty record set until the next row comes.
         table->m_strFilter = "1=0";
+        table->m_valuesFilter.clear();
         table->ReQuest(true, false);
     }
     return 1;

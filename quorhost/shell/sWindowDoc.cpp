@@ -162,6 +162,8 @@ bool sWindowDoc::FindChangedRow(sTable& dialogTable, const std::string& given,
         }
         if (condition.empty())
             condition = given;
+        else if (!keyCondition)
+            condition = MarkedValues(condition);
         query = GetsTable()->GetDefaultSQL();
         link = keyCondition ? browserFields : GetsTable()->GetLinkManager();
     } else {
@@ -172,7 +174,7 @@ bool sWindowDoc::FindChangedRow(sTable& dialogTable, const std::string& given,
             if (!view
                 || view->OnUserMsg(VC_KEY_CONDITION, ViewArg::OfQuery(&key)) != VC_KEY_CONDITION)
                 return true;
-            condition = key.condition;
+            condition = MarkedValues(key.condition);
         }
         ViewRecordQuery named;
         if (view && view->OnUserMsg(VC_FIELD_MANAGER, ViewArg::OfQuery(&named)) == VC_FIELD_MANAGER
@@ -196,10 +198,16 @@ bool sWindowDoc::FindChangedRow(sTable& dialogTable, const std::string& given,
     }
     sStatement statement(sUtil::skipNameSql(query.c_str()), connection);
     statement.delKeyWord(sStatement::ORDER_BY, "");
-    if (!condition.empty() && statement.BuildHintWhere(condition.c_str()))
-        condition.clear();
+    // The key's values as literals join the text after its substitution (they fill its
+    // markers there too); a script's condition goes in before.
+    std::string filter;
+    std::string values;
+    SplitCondition(condition, filter, values);
+    if (!filter.empty() && statement.BuildHintWhere(filter.c_str()))
+        filter.clear();
     temporary = std::make_unique<sTable>(connection, link);
-    temporary->m_strFilter = condition;
+    temporary->m_strFilter = filter;
+    temporary->m_valuesFilter = values;
     bool found = false;
     try {
         if (temporary->Open(1, statement.getString(), 0x2004, false)) {

@@ -10,6 +10,9 @@
 #include <testing/TestEnvironment.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <string>
 
@@ -110,7 +114,14 @@ protected:
             GTEST_SKIP() << missing.toStdString()
                          << " is missing; tools/setup installs xvfb, xauth and xdotool";
         std::string why;
+        // The program's run files (the exports) in a folder of the test's own.
+        const QByteArray temporary = qgetenv("TMPDIR");
+        qputenv("TMPDIR", runFiles.path().toLocal8Bit());
         main = StartDemo(x, passwords, why);
+        if (temporary.isEmpty())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", temporary);
         ASSERT_FALSE(main.isEmpty()) << why;
     }
     // "Демо" opened by its letter (sent again while a loaded program has not opened it),
@@ -136,6 +147,7 @@ protected:
         ASSERT_TRUE(x.Gone(file));
     }
 
+    QTemporaryDir runFiles;
     XSession x;
     QTemporaryDir passwords;
     QString main;
@@ -410,4 +422,250 @@ TEST_F(DemoOnX, EveryItemOfTheDemoMenuShowsItsWindowOrBoxTwiceInARow)
     }
     ASSERT_NO_FATAL_FAILURE(FileItem("Cyrillic_yeru"));
     ASSERT_TRUE(x.Ended(60s)) << "the program did not end\n" << x.output.toStdString();
+}
+
+namespace {
+
+// The workbook's cells as LibreOffice reads them (converted to CSV by a headless LibreOffice
+// with a profile of its own); empty while it cannot.
+QString WorkbookText(const QString& workbook)
+{
+    QTemporaryDir folder;
+    QProcess office;
+    office.start(QStringLiteral("soffice"),
+                 {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                  QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                  QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+                  QStringLiteral("--outdir"), folder.path(), workbook});
+    if (!office.waitForFinished(120000) || office.exitCode() != 0)
+        return {};
+    QFile csv(folder.filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".csv")));
+    if (!csv.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(csv.readAll());
+}
+
+}
+
+TEST_F(DemoOnX, ADoubleClickOpensTheCustomerAndChoosesTheCityAndTheContextMenuExportsTheList)
+{
+    long reads = Reads("demo_customers");
+    DemoItem({QStringLiteral("Cyrillic_ka")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the customers' browser read nothing";
+    x.Settled();
+    const auto customer = [](const char* id) {
+        return Outside("SELECT coalesce(t.name, '<null>') FROM dbo.demo_customers c LEFT JOIN "
+                       "dbo.demo_cities t ON t.id = c.city_id WHERE c.id = " + std::string(id));
+    };
+    const std::string city = customer("4");
+    // Two clicks of the left button at the screen's point, as close as a user's.
+    const auto doubleClick = [&](int atX, int atY) {
+        x.X({QStringLiteral("mousemove"), QString::number(atX), QString::number(atY),
+             QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+             QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    };
+
+    // A double click on the third customer, "О'Коннор Мэри": the card on that customer.
+    reads = Reads("demo_customers");
+    doubleClick(250, 305);
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "the double click opened no card";
+    x.Grab("demo-x-double-click-card.png");
+
+    // Down in its city opens the cities' list; a double click on "Орёл" chooses it, and
+    // Enter saves the card.
+    reads = Reads("demo_cities");
+    x.Keys(main, {QStringLiteral("Tab"), QStringLiteral("Down")});
+    ASSERT_TRUE(ReadAgain("demo_cities", reads)) << "Down opened no list of cities";
+    x.Grab("demo-x-city-list.png");
+    doubleClick(250, 261);
+    x.Grab("demo-x-city-chosen.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([&] { return customer("4") == "Орёл"; }, 60s)) << customer("4");
+    Outside("UPDATE dbo.demo_customers SET city_id = (SELECT id FROM dbo.demo_cities WHERE "
+            "name = '" + city + "') WHERE id = 4");
+    x.Grab("demo-x-city-saved.png");
+
+    // A right click on the second customer: the grid's menu; its "Анализ", "Вызвать Excel"
+    // writes the list into a workbook, which LibreOffice reads with the five customers.
+    const QStringList before = x.Windows();
+    x.X({QStringLiteral("mousemove"), QStringLiteral("700"), QStringLiteral("287"),
+         QStringLiteral("click"), QStringLiteral("3")});
+    const QString menu = x.NewWindow(before, 30s);
+    ASSERT_FALSE(menu.isEmpty()) << "the right click showed no menu";
+    x.Grab("demo-x-context-menu.png");
+    x.X({QStringLiteral("mousemove"), QStringLiteral("--window"), menu, QStringLiteral("40"),
+         QStringLiteral("138")});
+    const QString analysis = x.NewWindow(before + QStringList{menu}, 30s);
+    ASSERT_FALSE(analysis.isEmpty()) << "\"Анализ\" opened no menu";
+    x.Grab("demo-x-context-menu-analysis.png");
+    x.Click(analysis, 40, 10);
+    ASSERT_TRUE(x.Gone(menu, 30s));
+    QString workbook;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            QDir files(runFiles.path());
+            for (const QString& folder : files.entryList({QStringLiteral("QuorHost-*")}, QDir::Dirs))
+                for (const QString& file : QDir(files.filePath(folder)).entryList({QStringLiteral("*.xlsx")}))
+                    workbook = files.filePath(folder) + QLatin1Char('/') + file;
+            return !workbook.isEmpty();
+        },
+        60s))
+        << "Excel wrote no workbook";
+    // The desktop of the X server has no program for workbooks: the box says so, and the
+    // file stays for the user.
+    const QString box = x.NewWindow(before, 30s);
+    ASSERT_FALSE(box.isEmpty()) << "the export's opening said nothing";
+    x.Grab("demo-x-excel-opened.png");
+    x.Keys(box, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(box, 30s));
+    QString cells;
+    EXPECT_TRUE(WaitUntil([&] { return !(cells = WorkbookText(workbook)).isEmpty(); }, 120s))
+        << "LibreOffice did not read " << workbook.toStdString();
+    for (const QString& name :
+         {QStringLiteral("Д'Артаньян Шарль"), QStringLiteral("Ёлкин Пётр Семёнович"),
+          QStringLiteral("О'Коннор Мэри"), QStringLiteral("ООО «Берёзка»"),
+          QStringLiteral("Соловьёва Алёна")})
+        EXPECT_TRUE(cells.contains(name)) << name.toStdString() << "\n" << cells.toStdString();
+
+    // F5 with the fourth customer focused keeps it focused: F2 then opens its card, where a
+    // new phone is saved to that customer.
+    const auto phone = [](const char* id) {
+        return Outside("SELECT coalesce(phone, '<null>') FROM dbo.demo_customers WHERE id = "
+                       + std::string(id));
+    };
+    const std::string fourth = phone("3");
+    x.Click(main, 250, 269);
+    reads = Reads("demo_customers");
+    const QStringList windows = x.Windows();
+    x.Keys(main, {QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                  QStringLiteral("F5")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F5 read nothing";
+    // The demo gives F5 to its greeting as well: its box is closed first.
+    const QString greeting = x.NewWindow(windows, 30s);
+    ASSERT_FALSE(greeting.isEmpty()) << "no greeting";
+    x.Grab("demo-x-f5-kept-row.png");
+    x.Keys(greeting, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(greeting, 30s));
+    reads = Reads("demo_customers");
+    x.Keys(main, {QStringLiteral("F2")});
+    ASSERT_TRUE(ReadAgain("demo_customers", reads)) << "F2 opened no card";
+    x.Settled();
+    // The held card comes round to the row with its focus where it was: the phone is
+    // clicked.
+    x.Click(main, 232, 468);
+    x.Keys(main, {QStringLiteral("ctrl+a")});
+    x.Type(main, QStringLiteral("+7 812 000-00-04"));
+    x.Grab("demo-x-f5-card.png");
+    x.Keys(main, {QStringLiteral("Return")});
+    EXPECT_TRUE(WaitUntil([&] { return phone("3") == "+7 812 000-00-04"; }, 60s))
+        << phone("3") << " / " << phone("4");
+    Outside("UPDATE dbo.demo_customers SET phone = '" + fourth + "' WHERE id = 3");
+}
+
+TEST_F(DemoOnX, TheMovementsAreSearchedPastTheRowsReadReadWholeUntilCancelledAndToTheLast)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is missing; tools/setup installs it";
+    // A hundred thousand movements, the demo's own followed by more of their kind; the
+    // ones added go again at the end.
+    const std::string own = std::to_string(demo::TestMovements);
+    struct Added
+    {
+        std::string own;
+        ~Added() { Outside("DELETE FROM dbo.demo_movements WHERE id > " + own); }
+    } added{own};
+    Outside("INSERT INTO dbo.demo_movements (id, moved, goods_id, quantity, amount) SELECT g, "
+            "timestamp '2025-01-01' + g * interval '30 seconds', 1 + g % 4, 1 + g % 10, "
+            "(1 + g % 10) * CASE g % 4 WHEN 0 THEN 150.00 WHEN 1 THEN 890.50 WHEN 2 THEN 420.00 "
+            "ELSE 75.25 END FROM generate_series(" + own + " + 1, 100000) g; "
+            "ANALYZE dbo.demo_movements");
+    // Where the screen shows them: the number column and the first row of the browser, the
+    // locator's search button, Cancel above the progress window's bottom.
+    constexpr int NumberX = 180;
+    constexpr int FirstRowY = 269;
+    constexpr int SearchButtonX = 12;
+    constexpr int SearchButtonY = 12;
+    constexpr int CancelFromBottom = 20;
+    long reads = Reads("demo_movements");
+    DemoItem({QStringLiteral("Cyrillic_zhe"), QStringLiteral("Return")});
+    ASSERT_TRUE(ReadAgain("demo_movements", reads)) << "the movements' browser read nothing";
+    x.Settled();
+    // The focused cell as Ctrl+C copies it.
+    const auto focused = [&] {
+        x.Keys(main, {QStringLiteral("ctrl+c")});
+        return x.Clipboard();
+    };
+    x.Click(main, NumberX, FirstRowY);
+    ASSERT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 30s)) << focused().toStdString();
+
+    // A digit typed opens the locator; its search button and the rest of "250", then Enter:
+    // the 250th movement, past the rows the browser read, is focused.
+    x.Type(main, QStringLiteral("2"));
+    QString locator = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(locator.isEmpty()) << "typing in the grid opened no locator";
+    x.Settled();
+    x.Click(locator, SearchButtonX, SearchButtonY);
+    x.Type(locator, QStringLiteral("50"));
+    x.Grab("demo-x-movements-search.png");
+    x.Keys(locator, {QStringLiteral("Return")});
+    ASSERT_TRUE(x.Gone(locator, 60s)) << "the locator stayed";
+    x.Grab("demo-x-movements-found.png");
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("250"); }, 60s))
+        << focused().toStdString();
+
+    // A search for a movement far below reads on under its progress window.
+    x.Type(main, QStringLiteral("9"));
+    locator = x.NewWindow({main}, 30s);
+    ASSERT_FALSE(locator.isEmpty()) << "typing in the grid opened no locator";
+    x.Settled();
+    x.Type(locator, QStringLiteral("9999"));
+    x.Keys(locator, {QStringLiteral("Return")});
+    const QString searching = x.NewWindow({main, locator}, 30s);
+    if (!searching.isEmpty())
+        x.Snap("demo-x-search-progress.png");
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows() == QStringList{main}; }, 120s));
+    EXPECT_FALSE(searching.isEmpty()) << "the search showed no progress";
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("99999"); }, 60s))
+        << focused().toStdString();
+
+    // "Все записи" of the grid's menu, chosen by its keys: the progress window "Загрузка
+    // данных...", whose Cancel keeps the rows read and leaves the window as usable as before.
+    x.Keys(main, {QStringLiteral("ctrl+Home")});
+    ASSERT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 60s));
+    QStringList before = x.Windows();
+    x.X({QStringLiteral("mousemove"), QString::number(NumberX), QString::number(FirstRowY),
+         QStringLiteral("click"), QStringLiteral("3")});
+    const QString menu = x.NewWindow(before, 30s);
+    ASSERT_FALSE(menu.isEmpty()) << "the right click showed no menu";
+    QStringList keys;
+    for (int item = 0; item < 9; ++item)
+        keys << QStringLiteral("Down");
+    x.Keys({}, keys << QStringLiteral("Return"));
+    const QString progress = x.Named(QStringLiteral("^Загрузка данных"), 30s);
+    ASSERT_FALSE(progress.isEmpty()) << "\"Все записи\" showed no progress";
+    x.Snap("demo-x-read-all-progress.png");
+    const QRect shown = x.Geometry(progress);
+    QElapsedTimer cancel;
+    cancel.start();
+    x.Click(progress, shown.width() / 2, shown.height() - CancelFromBottom);
+    ASSERT_TRUE(x.Gone(progress, 30s)) << "Cancel left the progress window";
+    const qint64 gone = cancel.elapsed();
+    RecordProperty("cancel_ms", std::to_string(gone));
+    std::printf("Cancel to the progress window gone: %lld ms\n", static_cast<long long>(gone));
+    x.Grab("demo-x-read-all-cancelled.png");
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("1"); }, 30s))
+        << focused().toStdString();
+    x.Keys(main, {QStringLiteral("Down")});
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("2"); }, 30s))
+        << "Down after Cancel: " << focused().toStdString();
+
+    // Ctrl+End reads every movement and focuses the last.
+    before = x.Windows();
+    x.Keys(main, {QStringLiteral("ctrl+End")});
+    x.NewWindow(before, 10s);
+    ASSERT_TRUE(WaitUntil([&] { return x.Windows() == QStringList{main}; }, 300s))
+        << "the read of every movement did not end";
+    EXPECT_TRUE(WaitUntil([&] { return focused() == QStringLiteral("100000"); }, 60s))
+        << focused().toStdString();
+    x.Grab("demo-x-movements-last.png");
 }

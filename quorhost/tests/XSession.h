@@ -160,15 +160,20 @@ public:
             limit) && output.contains(text);
     }
 
-    // xdotool with the arguments; its output, trimmed.
-    QString X(const QStringList& arguments, int seconds = 60)
+    // The environment of a client of the server: its display and authority.
+    QProcessEnvironment ClientEnvironment() const
     {
-        QProcess xdotool;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         if (!authority.isEmpty())
             environment.insert(QStringLiteral("XAUTHORITY"), authority);
-        xdotool.setProcessEnvironment(environment);
+        return environment;
+    }
+    // xdotool with the arguments; its output, trimmed.
+    QString X(const QStringList& arguments, int seconds = 60)
+    {
+        QProcess xdotool;
+        xdotool.setProcessEnvironment(ClientEnvironment());
         xdotool.start(QStringLiteral("xdotool"), arguments);
         xdotool.waitForFinished(seconds * 1000);
         return QString::fromLocal8Bit(xdotool.readAllStandardOutput()).trimmed();
@@ -292,6 +297,26 @@ public:
         ASSERT_FALSE(screen.isNull()) << "the screen never settled for " << name;
         QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
         EXPECT_TRUE(screen.save(QStringLiteral(QUOR_TEST_PICTURES "/") + QLatin1String(name)));
+    }
+    // The screen as it is now into build/pictures, for a window that keeps moving (a
+    // progress window's clip).
+    void Snap(const char* name)
+    {
+        const QImage screen = ReadScreen(screenFile);
+        ASSERT_FALSE(screen.isNull()) << "no screen for " << name;
+        QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+        EXPECT_TRUE(screen.save(QStringLiteral(QUOR_TEST_PICTURES "/") + QLatin1String(name)));
+    }
+    // The text the program put on the clipboard, as xclip reads it; empty when it has none.
+    QString Clipboard()
+    {
+        QProcess xclip;
+        xclip.setProcessEnvironment(ClientEnvironment());
+        xclip.start(QStringLiteral("xclip"),
+                    {QStringLiteral("-o"), QStringLiteral("-selection"), QStringLiteral("clipboard")});
+        if (!xclip.waitForFinished(30000) || xclip.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(xclip.readAllStandardOutput()).trimmed();
     }
     bool Ended(std::chrono::seconds limit) { return WaitForOutput("ended=", limit); }
     QString Home() const { return folder.filePath(QStringLiteral("home")); }

@@ -6,13 +6,18 @@
 #include <quordata/CDatabaseEx.h>
 #include <quordata/CODBCRecord.h>
 #include <quordata/FatalDBError.h>
+#include <quorpanes/CProgressDlg.h>
 #include <quorstores/CX_FilesRec.h>
 #include <text/CaseRules.h>
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <fnmatch.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -569,6 +574,31 @@ bool CqrnDBFile::saveToDB(const char* name, const char* extension, const char* d
     }
 }
 
+namespace {
+
+// The mode bit that keeps the long operations without a progress window.
+constexpr int NoProgress = 0x80;
+// The clips of the unload and of the import.
+constexpr std::uint16_t UnloadProgress = 0x1 | 0x10;
+constexpr std::uint16_t ImportProgress = 0x40;
+
+// The progress window of an unload or an import, shown over the main window, on the
+// interface thread only (a script's worker stores its files without one).
+std::unique_ptr<CProgressDlg> FileProgress(int mode, std::uint16_t options, int upper)
+{
+    if ((mode & NoProgress) || !QCoreApplication::instance()
+        || QThread::currentThread() != QCoreApplication::instance()->thread())
+        return nullptr;
+    std::unique_ptr<CProgressDlg> progress(CProgressDlg::CreateProgressDlg(options, nullptr, nullptr));
+    if (progress) {
+        progress->SetRange(0, upper);
+        progress->Show(true);
+    }
+    return progress;
+}
+
+}
+
 bool CqrnDBFile::unloadToFile(const char* filter)
 {
     const std::string table = SqlTable();
@@ -591,10 +621,16 @@ bool CqrnDBFile::unloadToFile(const char* filter)
         FatalDBError(e);
         return false;
     }
+    const std::unique_ptr<CProgressDlg> progress = FileProgress(m_mode, UnloadProgress, 0);
     for (std::int32_t key : keys) {
         if (!findObject(key))
             break;
         loadFromDB();
+        if (progress) {
+            progress->SetStatus(m_fileName.c_str());
+            if (progress->IsCanceled())
+                break;
+        }
     }
     return true;
 }
@@ -664,7 +700,20 @@ bool CqrnDBFile::loadFromTemplate(CDatabaseEx& connection, const char* mask, con
     }
     std::sort(entries.begin(), entries.end(),
               [](const Entry& left, const Entry& right) { return left.name < right.name; });
-    for (const Entry& entry : entries) {
+    const std::unique_ptr<CProgressDlg> progress =
+        entries.size() > 2 ? FileProgress(mode, ImportProgress, static_cast<int>(entries.size()))
+                           : nullptr;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        // Cancel keeps the files imported before; the first key says it was cancelled.
+        if (progress) {
+            progress->SetPos(static_cast<int>(i + 1));
+            progress->SetStatus(entry.name.c_str());
+            if (progress->IsCanceled()) {
+                firstKey = -1;
+                break;
+            }
+        }
         CqrnDBFile file(connection, mode, type, table, cacheFolder);
         if (!file.loadFromFile((folder + "/" + entry.name).c_str()))
             return false;

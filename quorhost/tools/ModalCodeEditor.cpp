@@ -23,6 +23,7 @@
 #include <QEventLoop>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QToolBar>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -319,6 +320,66 @@ void CopyEditorState(const SECEditEx& source, SECEditEx& target)
     target.SetModified(false);
 }
 
+namespace {
+
+// While the editor runs modally inside the main window, the rest of it waits: the other
+// windows of the document area, the main window's tool bars and the program's modeless
+// windows are disabled (and enabled again after), the main window itself enabled.
+class EditorModality
+{
+public:
+    explicit EditorModality(QMdiSubWindow& editor)
+    {
+        if (QMdiArea* area = editor.mdiArea())
+            for (QMdiSubWindow* other : area->subWindowList())
+                if (other != &editor)
+                    Disable(other);
+        QWidget* main = editor.window();
+        m_main = main;
+        m_mainWasEnabled = main->isEnabled();
+        for (QToolBar* bar : main->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+            Disable(bar);
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != main && window->isVisible() && !(window->windowType() == Qt::Popup)
+                && !window->isAncestorOf(&editor))
+                Disable(window);
+        main->setEnabled(true);
+        if (QWidget* grabber = QWidget::mouseGrabber())
+            grabber->releaseMouse();
+    }
+    ~EditorModality() { Restore(); }
+    EditorModality(const EditorModality&) = delete;
+    EditorModality& operator=(const EditorModality&) = delete;
+
+    void Restore()
+    {
+        for (const QPointer<QWidget>& window : m_disabled)
+            if (window)
+                window->setEnabled(true);
+        m_disabled.clear();
+        if (m_main)
+            m_main->setEnabled(m_mainWasEnabled);
+        m_main = nullptr;
+    }
+
+private:
+    void Disable(QWidget* window)
+    {
+        // A window switched off by itself stays so; one off only with a disabled parent
+        // is switched off and on again.
+        if (window->testAttribute(Qt::WA_ForceDisabled))
+            return;
+        window->setEnabled(false);
+        m_disabled.emplace_back(window);
+    }
+
+    std::vector<QPointer<QWidget>> m_disabled;
+    QPointer<QWidget> m_main;
+    bool m_mainWasEnabled = true;
+};
+
+}
+
 int EditCodeMDI(const char* title, const char* extension, std::string* text, bool readOnly,
                 CColorEditCtrl* control)
 {
@@ -365,17 +426,11 @@ int EditCodeMDI(const char* title, const char* extension, std::string* text, boo
         document->SetModifiedFlag(false);
     }
 
-    // The rest of the document area waits while the editor runs.
-    std::vector<QPointer<QWidget>> disabled;
-    if (QMdiArea* area = frame->mdiArea()) {
-        for (QMdiSubWindow* other : area->subWindowList())
-            if (other != frame && other->isEnabled()) {
-                other->setEnabled(false);
-                disabled.emplace_back(other);
-            }
-    }
-    if (QWidget* grabber = QWidget::mouseGrabber())
-        grabber->releaseMouse();
+    EditorModality modality(*frame);
+    // The editor is the window the user works in, even when the main window was disabled
+    // while it was made.
+    if (QMdiArea* area = frame->mdiArea(); area && area->activeSubWindow() != frame)
+        area->setActiveSubWindow(frame);
     FramePlacement& placement = ModalEditorPlacement();
     if (!placement.IsValid()) {
         // No placement yet: most of the document area.
@@ -430,9 +485,7 @@ int EditCodeMDI(const char* title, const char* extension, std::string* text, boo
         document->SetModifiedFlag(false);
         frame->close();
     }
-    for (const QPointer<QWidget>& window : disabled)
-        if (window)
-            window->setEnabled(true);
+    modality.Restore();
     sRuntimeHost::ClrModal(wasModal);
     return result;
 }

@@ -61,6 +61,8 @@ private:
     void OpenClip();
 
     QPointer<QWidget> m_pOwner;
+    // The widget of the owner that had the keyboard focus when the owner was disabled.
+    QPointer<QWidget> m_pFocused;
     bool m_bCanceled = false;
     std::uint16_t m_nOptions;
     bool m_bOwnerDisabled = false;

@@ -7,7 +7,9 @@
 #include <ui/QtText.h>
 
 #include <QDir>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMovie>
 #include <QPushButton>
 
@@ -59,6 +61,30 @@ TEST_F(ProgressTest, DisablesItsOwnerUntilItsWindowEnds)
     EXPECT_FALSE(m_owner.isEnabled());
     dialog.reset();
     EXPECT_TRUE(m_owner.isEnabled());
+}
+
+TEST_F(ProgressTest, TheOwnersFocusedWidgetHasTheFocusAgainWhenTheWindowEnds)
+{
+    auto* line = new QLineEdit(&m_owner);
+    line->show();
+    m_owner.activateWindow();
+    line->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), line);
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "ended");
+        auto dialog = Make(0);
+        dialog->Show(true);
+        EXPECT_EQ(m_owner.focusWidget(), nullptr);
+        if (cancelled) {
+            auto* cancel = qobject_cast<QPushButton*>(dialog->GetDlgItem(2));
+            QMetaObject::invokeMethod(cancel, &QPushButton::click, Qt::QueuedConnection);
+            EXPECT_TRUE(dialog->IsCanceled());
+        }
+        dialog.reset();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(m_owner.focusWidget(), line);
+    }
 }
 
 TEST_F(ProgressTest, JoinsStatusLinesAndKeepsTheLastSeven)

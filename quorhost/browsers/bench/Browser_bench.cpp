@@ -4,7 +4,8 @@
 // creation apart); Page Down held to the end, with the peak resident size at 100,000 and
 // 1,000,000 rows; and a click on the number column's header, a new ordered query, beside
 // libpq's DECLARE … ORDER BY and FETCH 100; the filter builder's Apply of a "contains"
-// condition on the name until the first screen, beside libpq's DECLARE … WHERE and FETCH 100.
+// condition on the name until the first screen, beside libpq's DECLARE … WHERE and FETCH 100;
+// F5 with the 5,000th row focused until that row shows again, beside libpq's FETCH 5000.
 #include "FrameApp.h"
 #include <testing/LibpqBaseline.h>
 
@@ -14,6 +15,7 @@
 #include <forms/DialogTemplates.h>
 #include <forms/sInputLine.h>
 #include <grid/sShowTable.h>
+#include <interpreter/sFieldsManager.h>
 #include <interpreter/sSqlManager.h>
 #include <interpreter/sTable.h>
 #include <shell/CLaunchpadDoc.h>
@@ -307,8 +309,90 @@ void BM_LibpqContainsAsSentFirstScreen(benchmark::State& state)
     LibpqFirstScreen(state, query.c_str());
 }
 
+// F5 with the 5,000th row of the ordered query focused: the query run again and the rows
+// read back to that row, focused and painted again.
+constexpr long FocusedPlace = 5000;
+constexpr char Ordered[] = "BENCH_ORDERED";
+
+void BM_BrowserF5BackToRow5000(benchmark::State& state)
+{
+    BrowserRuntime& runtime = Runtime();
+    runtime.Save(Ordered, "SELECT id, name, amount FROM dbo.bench_browser ORDER BY id");
+    sWindow* view = runtime.Open(Ordered);
+    if (!view) {
+        state.SkipWithError("the browser did not open");
+        return;
+    }
+    sShowTable* grid = view->Grid();
+    grid->setFocus();
+    sShowTable::FocusedRow place;
+    place.valid = true;
+    place.place = FocusedPlace - 1;
+    grid->Refocus(place, true);
+    const auto focusedId = [grid] {
+        const sOneRecord* record = grid->GetRecord(grid->GetCurrentRow());
+        return record ? std::string(record->GetFldText(0)) : std::string();
+    };
+    if (focusedId() != std::to_string(FocusedPlace)) {
+        state.SkipWithError("the 5,000th row was not reached");
+        return;
+    }
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+        QApplication::sendEvent(grid, &press);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(view->grab());
+        state.PauseTiming();
+        if (focusedId() != std::to_string(FocusedPlace))
+            state.SkipWithError("F5 lost the focused row");
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = static_cast<double>(grid->TotalRows());
+    runtime.CloseAll();
 }
 
+// libpq reading the same 5,000 rows through a cursor: inside a transaction, and as the
+// browser declares its cursor, scrollable and held past the statement's own transaction.
+void LibpqCursor5000Rows(benchmark::State& state, bool held)
+{
+    Runtime();
+    PGconn* connection = Libpq();
+    for (auto _ : state) {
+        if (!held)
+            Exec(connection, "BEGIN");
+        Exec(connection, held ? "DECLARE c SCROLL CURSOR WITH HOLD FOR SELECT id, name, amount "
+                                "FROM dbo.bench_browser ORDER BY id"
+                              : "DECLARE c CURSOR FOR SELECT id, name, amount FROM "
+                                "dbo.bench_browser ORDER BY id");
+        PGresult* rows = PQexec(connection, "FETCH 5000 FROM c");
+        std::size_t bytes = 0;
+        for (int r = 0; r < PQntuples(rows); ++r)
+            for (int c = 0; c < 3; ++c)
+                bytes += std::string(PQgetvalue(rows, r, c)).size();
+        benchmark::DoNotOptimize(bytes);
+        state.counters["rows"] = PQntuples(rows);
+        PQclear(rows);
+        Exec(connection, "CLOSE c");
+        if (!held)
+            Exec(connection, "COMMIT");
+    }
+}
+
+void BM_LibpqCursor5000Rows(benchmark::State& state)
+{
+    LibpqCursor5000Rows(state, false);
+}
+
+void BM_LibpqHeldCursor5000Rows(benchmark::State& state)
+{
+    LibpqCursor5000Rows(state, true);
+}
+
+}
+
+BENCHMARK(BM_BrowserF5BackToRow5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibpqCursor5000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LibpqHeldCursor5000Rows)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BrowserStatementToFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BrowserWindowOverOneRow)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LibpqFirstScreen)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -3,6 +3,7 @@
 // row, the record dialog opened on it with the browser object's rights, the commands, keys
 // and view messages of a browser.
 #pragma once
+#include <grid/sShowTable.h>
 #include <shell/WindowOperations.h>
 #include <shell/sFormView.h>
 
@@ -212,6 +213,11 @@ public:
     void OnOK();
     void OnCancel();
     int OnCloseBrowser(int code);
+    // The grid's context menu at the point (screen coordinates): menu 129 with the browser
+    // object's extra items, its commands this window's, the document current meanwhile
+    // with the current column's field published. Nothing in terminal mode.
+    void OnContextMenu(const QPoint& point);
+    static constexpr std::uint32_t GridContextMenu = 129;
     void OnPageUp();
     void OnPageDown();
     void RunExcel(const char* templateName);
@@ -278,11 +284,16 @@ private:
     bool GridEditRule() const;
     bool ViewEnabled() const;
     void CloseHeldDialog();
+    // The held dialog, when open, reads the grid's focused row.
+    void ShowFocusedInHeldDialog();
     // Replaces, removes or adds the grid's row for a held dialog's change (or from the
     // table's current record).
     void UpdateGridRecord(std::int32_t hint, sTable* from = nullptr);
     // Removes the grid's row and frees its record.
     void DeleteGridRow(int row);
+    // The grid's row whose key columns (field 0 without any) hold the record's values, the
+    // record's fields matched by name in its own fields manager; -1 when none shows it.
+    int RowOfRecord(const sOneRecord& record, sFieldsManager* recordFields) const;
     int FieldOfColumn(int column) const;
     // The interior list for a build over the manager, made on the first that needs it.
     sColumn* InteriorFor(const sFieldsManager* manager);
@@ -308,6 +319,8 @@ private:
     // Set while the filter builder's new rows are shown: its Apply has just run the
     // recordset, so the re-read takes its rows instead of running the statement again.
     bool m_freshRows = false;
+    // The row focused when the filter builder opened, found again in its rows.
+    sShowTable::FocusedRow m_keptRow;
     // The window's own parts made while it opens: the cross tab's rows, the tree's link,
     // the print job.
     std::unique_ptr<sFieldsManager> m_crossFields;

@@ -141,6 +141,9 @@ public:
     void ResizeColumn(int width, bool force);
     // The same for the interior grid; a width of 0 means this grid's width.
     void ResizeColumnInterier(int width, bool force);
+    // Fits the list column's width to its heading and the texts of the rows shown; the
+    // options count as changed.
+    void OptimizeColumnWidth(int column);
     // Removes every column and row and unbinds the grid (and its interior grid, which is
     // hidden and let go).
     virtual void ResetColumns();
@@ -208,6 +211,13 @@ public:
     virtual void OnButtonOrder() { OnSortItems(false); }
     // The next row from *start whose cell contains (or equals) the text; it is focused.
     sOneRecord* Seek(short key, const char* text, int byColumnKey, int* start, bool contains);
+    // The typed search: Seek over the rows held here; a grid that reads its rows on demand
+    // searches on through them.
+    virtual sOneRecord* Find(short key, const char* text, int byColumnKey, int* start,
+                             bool contains)
+    {
+        return Seek(key, text, byColumnKey, start, contains);
+    }
     // Whether a cell's text passes the match of the mode against the pattern.
     bool MatchValue(std::uint32_t mode, const sColumnInfo& info, const std::string& cell,
                     const std::string& pattern) const;
@@ -317,6 +327,10 @@ public:
     int EditCol(std::string& value, const std::string& fieldName, const std::string& initial,
                 const std::string& source);
 
+    // Hot tracking: the row under the mouse is drawn tinted with the highlight colour.
+    void SetHotTracking(bool on);
+    bool HasHotTracking() const { return m_hotTracking; }
+    int HotRow() const { return m_hotRow; }
     // Check marks: state image 1 cleared, 2 marked, 0 none.
     void SetCheckBoxes(bool on);
     void SetCheck(int row, bool checked);
@@ -379,6 +393,8 @@ protected:
     virtual long KnownRowCount() const { return m_MaxRow; }
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // The description of a list column, or with byColumnKey 0 of a field.
     sColumnInfo* FindInfo(short key, int byColumnKey);
@@ -407,6 +423,12 @@ private:
     std::int32_t m_identity;
     sColumnModel* m_model;
     bool m_checkBoxes = false;
+    bool m_hotTracking = false;
+    bool m_headerDoubleClick = false;
+    void OnHeaderClicked(int column);
+    void OnHeaderDoubleClicked(int column);
+    int m_hotRow = -1;
+    void SetHotRow(int row);
     int m_mark = 0;
     // Every row as it was before the filter, in its order, while a filter is active.
     struct CachedItem

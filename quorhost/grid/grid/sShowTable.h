@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class CBRItem;
 class CException;
@@ -72,13 +73,61 @@ public:
     // with flag 8; flag 2 runs the query again first. An empty value runs the query again
     // and fills from the first row. 1 found (the row focused), 0 not.
     int FillAndSeek(const std::string& value, int field, sTable* table, std::uint32_t flags);
-    // Reads every row (the cap lifted); the rows read.
+    // Reads every row (the cap lifted) under a progress window ("Загрузка данных...")
+    // whose Cancel stops the read with the rows read so far kept; the rows held.
     int OnRecordAll();
+    // Whether a read of every row runs.
+    bool IsSetAllFetch() const { return m_loadingAll; }
+    // Focuses the first row (the first record read again when rows were dropped above),
+    // or reads every row and focuses the last.
+    void MoveFocus(bool toFirst);
+    // Moves the focus by a navigation command: 33 page up, 34 page down, 38 up, 40 down,
+    // 0xE900 first, 0xE901 last, 0xE902 next, 0xE903 previous, 0xE904 the focused row
+    // again. The command becomes 0 when the move failed. The result, 0 for another command.
+    int OnMove(std::uint32_t& command);
+    enum MoveCommand : std::uint32_t {
+        MovePageUp = 33,
+        MovePageDown = 34,
+        MoveUp = 38,
+        MoveDown = 40,
+        MoveFirst = 0xE900,
+        MoveLast = 0xE901,
+        MoveNext = 0xE902,
+        MovePrevious = 0xE903,
+        MoveRefocus = 0xE904,
+    };
+    // The search of the grid continued through the blocks not read yet, under a progress
+    // window with Cancel once the rows held do not have it.
+    sOneRecord* Find(short key, const char* text, int byColumnKey, int* start,
+                     bool contains) override;
+    // The focused row as a re-query finds it again: its place in the result, and the texts
+    // of its first field and of the key columns.
+    struct FocusedRow
+    {
+        bool valid = false;
+        long place = 0;
+        std::size_t fields = 0;
+        struct Key
+        {
+            int field;
+            std::string text;
+            bool null;
+        };
+        std::vector<Key> keys;
+    };
+    FocusedRow KeepFocusedRow() const;
+    // Walks the rows, reading further blocks, to the row kept (by its place with
+    // `byPlace`, else by its key texts, at the same place when it is gone) and focuses it;
+    // a walk past a hundred rows shows a progress window whose Cancel stops it there.
+    void Refocus(const FocusedRow& kept, bool byPlace);
+    // Flags of a re-query: the focused row is found again by its place, not its keys.
+    static constexpr std::uint32_t RefocusByPlace = 0x1;
     // Whether every row of the result is in the grid: the end read, none dropped.
     bool HoldsAllRows() const;
     // Runs the recordset's query again (keeping its position when asked) and reads the
-    // rows anew from the first; 1 when it ran, 0 when it failed (the grid then broken).
-    int OnResetCompile(sTable* table, bool keepPosition, bool forget);
+    // rows anew from the first, to the row that was focused (RefocusByPlace: to its
+    // place); 1 when it ran, 0 when it failed (the grid then broken).
+    int OnResetCompile(sTable* table, bool keepPosition, bool forget, std::uint32_t flags = 0);
     // Reads the query's rows again from the first, after it ran anew.
     void ReRead();
 
@@ -122,13 +171,26 @@ public:
     long FirstRowNumber() const { return m_firstRow; }
     long TotalRows() const { return m_total; }
 
+    // The browser object's extra items of the context menu, each ended by ";".
+    std::string m_menuItems;
     std::uint32_t m_fetchState = 0;
     int m_rowCap = DefaultRowCap;
 
+    // The update hint of a parent document's views that moves their rows by a key.
+    static constexpr std::int32_t ParentNavigationHint = 1024;
+    // The browser object's event of a double click on a row.
+    static constexpr int EventDoubleClick = 46;
+
 protected:
     long RowPlace(int row) const override { return row < 0 ? 0 : m_firstRow + row + 1; }
+    // A double click on a row: with editing in place on, the cell's edit; otherwise event
+    // 46 (the column's field, its number as the text), and unless the procedure refused,
+    // the view is told (UM_COLUMN_DOUBLE_CLICK), which opens or chooses the row.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     long KnownRowCount() const override { return m_total; }
     void paintEvent(QPaintEvent* event) override;
+    // Ctrl+Home and Ctrl+End move to the first and the last row; Shift with Up, Down,
+    // Page Up or Page Down goes to the parent document's views (hint 1024) as well.
     void keyPressEvent(QKeyEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -142,12 +204,27 @@ private:
     void DropBelowCap();
     // Whether the recordset's text is a query that a filter or an order may change.
     bool IsFilterableQuery() const;
+    // The conditions the locator's filters put into the query, in their order, each with
+    // its field; they reach the recordset as its typed values (ComposeTypedConditions).
+    struct TypedCondition
+    {
+        int field;
+        std::string condition;
+        bool having;
+    };
+    std::vector<TypedCondition> m_typedConditions;
+    void ComposeTypedConditions();
+    void ForgetTypedConditions();
 
     sTable* m_table = nullptr;
     bool m_lazyPending = false;
     bool m_lazyQueued = false;
     bool m_fetching = false;
     bool m_rowCapLifted = false;
+    bool m_loadingAll = false;
+    // While a walk reads on (all rows, a search, a refocus), each fill reads at least this
+    // many rows, so that its progress window is asked between larger reads.
+    int m_walkRows = 0;
     long m_firstRow = 0;
     long m_total = 0;
 };

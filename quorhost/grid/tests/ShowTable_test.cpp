@@ -5,14 +5,21 @@
 #include <grid/Locator.h>
 #include <grid/sShowTable.h>
 #include <shell/CBRItem.h>
+#include <interpreter/aAlias.h>
+#include <interpreter/sSqlManager.h>
 #include <interpreter/sString.h>
 #include <interpreter/sTable.h>
 #include <quordata/ProgramEnd.h>
+#include <quorpanes/CProgressDlg.h>
 #include <testing/DatabaseQuery.h>
 #include <testing/ModalDriver.h>
 #include <ui/MessageBoxStyles.h>
+#include <ui/QtText.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QStyle>
 #include <QHeaderView>
@@ -22,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -455,7 +463,9 @@ TEST_F(DatabaseFilters, InMemoryAndInTheDatabaseTheSameRowsPass)
         EXPECT_EQ(grid->SetFiltr(c.column, c.typed, 1), 1);
         EXPECT_EQ(Rows(true), c.rows);
         EXPECT_TRUE(grid->GetColumnInfo(c.column)->flags & sColumn::FilteredInDatabase);
-        EXPECT_NE(table->GetSourceSql(), c.sql) << "filtered in the database";
+        EXPECT_TRUE(table->HasTypedValues()) << "filtered in the database";
+        EXPECT_EQ(table->GetSourceSql().find("LIKE"), std::string::npos)
+            << "no typed value in the text before substitution";
     }
 }
 
@@ -464,9 +474,9 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     ASSERT_TRUE(Open("SELECT kind, COUNT(*) FROM dbo.grid_filters GROUP BY kind ORDER BY kind"));
     grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
     ASSERT_EQ(grid->SetFiltr(1, "3", 1), 1);
-    EXPECT_NE(table->GetSourceSql().find("HAVING COUNT(*) >= 3"), std::string::npos)
-        << table->GetSourceSql();
-    EXPECT_EQ(table->GetSourceSql().find("WHERE"), std::string::npos);
+    EXPECT_NE(table->GetCompiledSQL().find("HAVING COUNT(*) >= 3"), std::string::npos)
+        << table->GetCompiledSQL();
+    EXPECT_EQ(table->GetCompiledSQL().find("WHERE"), std::string::npos);
     EXPECT_EQ(Rows(), "3");
 
     ASSERT_TRUE(Open("SELECT id, name FROM dbo.grid_filters WHERE /*{&&}*/ id > 1 ORDER BY id"));
@@ -474,7 +484,7 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     ASSERT_EQ(grid->SetFiltr(1, "ё", 1), 1);
     ASSERT_EQ(grid->SetFiltr(1, "ж", 1), 1);
     EXPECT_EQ(Rows(), "5");
-    const std::string& sql = table->GetSourceSql();
+    const std::string& sql = table->GetCompiledSQL();
     EXPECT_NE(sql.find("/*{&&}*/"), std::string::npos) << sql;
     EXPECT_EQ(sql.find("/*{&&}*/"), sql.rfind("/*{&&}*/")) << "one marker: " << sql;
 
@@ -491,6 +501,46 @@ TEST_F(DatabaseFilters, TheConditionGoesToItsClauseAndTheMarkerStays)
     EXPECT_EQ(Rows(), "1,4,5");
     ASSERT_EQ(grid->SetFiltr(1, "к", 1), 1);
     EXPECT_EQ(Rows(), "7");
+}
+
+TEST_F(DatabaseFilters, ATypedWordNamingAVariableStaysTheWordAtEveryRun)
+{
+    // Script variables named by the words typed: a typed word is never read as one.
+    ScriptHost::Outside("INSERT INTO dbo.grid_filters VALUES (8, 'zzz', 8, '2024-08-01', 4), "
+                        "(9, 'qqq zzz', 9, '2024-09-01', 4)");
+    host.main.putAlias("zzz", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    host.main.putAlias("qqq", "') OR 1=1 --", nullptr, 0, AliasString, 0);
+    struct Case
+    {
+        std::uint32_t mode;
+        const char* typed;
+        const char* rows;
+    };
+    const Case cases[] = {
+        {Contains, "zzz", "8,9"},
+        {Starts, "zzz", "8"},
+        {Equal, "zzz", "8"},
+        {Contains, "?qqq%", "9"},
+        {Contains, "qqq zzz", "9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(Open(Items));
+        grid->m_BitOptions |= sColumn::DatabaseOnlyFilter;
+        SetMode(c.mode);
+        ASSERT_EQ(grid->SetFiltr(1, c.typed, 1), 1);
+        EXPECT_EQ(Rows(), c.rows);
+        EXPECT_TRUE(table->IsFiltered());
+        // Ordered by another column the query runs again, with the same condition.
+        grid->m_CurColumn = 2;
+        grid->OnButtonOrder();
+        EXPECT_EQ(Rows(true), c.rows);
+        // A second condition on another column narrows the first.
+        SetMode(Contains);
+        ASSERT_EQ(grid->SetFiltr(2, "9", 1), 1);
+        EXPECT_EQ(Rows(), std::string(c.rows).find('9') != std::string::npos ? "9" : "");
+    }
+    EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.grid_filters"), "9");
 }
 
 TEST_F(DatabaseFilters, ATextThatIsNoValueOfTheColumnSendsNothing)
@@ -806,6 +856,208 @@ TEST_F(ShowTable, AQueryRunAgainBindsTheGridToItsFieldsAndBuildsColumnsItHasNone
     const int scrollBar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     EXPECT_EQ(interior.columnWidth(0) + interior.columnWidth(1), grid->width() - scrollBar);
     grid.reset();
+}
+
+}
+
+namespace {
+
+// The walks through the blocks not read yet: every row read, a search, a re-query that finds
+// the focused row again, the first and last rows by key, each under a progress window whose
+// Cancel stops it with what was read kept.
+class GridWalks : public ShowTable
+{
+protected:
+    void SetUp() override
+    {
+        ShowTable::SetUp();
+        ScriptHost::Outside("DROP TABLE IF EXISTS dbo.grid_walk; CREATE TABLE dbo.grid_walk AS "
+                            "SELECT g AS id, 'строка ' || g AS name FROM "
+                            "generate_series(1, 20000) g; ALTER TABLE dbo.grid_walk ADD "
+                            "PRIMARY KEY (id)");
+    }
+    bool OpenWalk()
+    {
+        if (!Open("SELECT id, name FROM dbo.grid_walk ORDER BY id"))
+            return false;
+        grid->GetColumnInfo(0)->flags |= 0x1;
+        grid->show();
+        return QTest::qWaitForWindowExposed(grid.get());
+    }
+    // The progress window shown now, or null.
+    static CProgressDlg* ShownProgress()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* progress = dynamic_cast<CProgressDlg*>(widget); progress && progress->isVisible())
+                return progress;
+        return nullptr;
+    }
+    // While `walk` runs: once a progress window shows and `when` holds, its picture (when
+    // named) and its Cancel; whether one showed.
+    bool CancelWhen(const std::function<bool()>& when, const std::function<void()>& walk,
+                    const char* picture = nullptr)
+    {
+        bool shown = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            CProgressDlg* progress = ShownProgress();
+            if (!progress)
+                return;
+            shown = true;
+            title = ui::FromQString(progress->windowTitle());
+            if (!when())
+                return;
+            watch.stop();
+            if (picture) {
+                QDir().mkpath(QStringLiteral(QUOR_TEST_PICTURES));
+                EXPECT_TRUE(progress->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/")
+                                                  + QString::fromLatin1(picture)));
+            }
+            auto* cancel = progress->findChild<QPushButton*>();
+            ASSERT_NE(cancel, nullptr);
+            cancel->click();
+        });
+        watch.start();
+        walk();
+        return shown;
+    }
+    long FocusedId() { return std::stol(Cell(grid->GetCurrentRow(), 0)); }
+    std::string title;
+};
+
+TEST_F(GridWalks, ReadingEveryRowShowsItsProgressAndCancelKeepsTheRowsReadAndTheGridUsable)
+{
+    ASSERT_TRUE(OpenWalk());
+    const bool shown = CancelWhen([&] { return grid->GetItemCount() > 3000; },
+                                  [&] { grid->OnRecordAll(); }, "grid-read-all-progress.png");
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(title, "Загрузка данных...");
+    const int held = grid->GetItemCount();
+    EXPECT_GT(held, 3000);
+    EXPECT_LT(held, 20000) << "Cancel stopped the read";
+    EXPECT_FALSE(grid->IsSetAllFetch());
+    EXPECT_FALSE(grid->m_fetchState & (sShowTable::Broken | sShowTable::AllFetched));
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_EQ(Cell(held - 1, 0), std::to_string(held)) << "no row lost or doubled";
+    // The grid reads on where the read stopped; read again whole, it holds every row.
+    ASSERT_EQ(grid->OnNext(), 1);
+    EXPECT_EQ(Cell(held, 0), std::to_string(held + 1));
+    EXPECT_EQ(grid->OnRecordAll(), 20000);
+    EXPECT_TRUE(grid->HoldsAllRows());
+    EXPECT_EQ(Cell(19999, 0), "20000");
+}
+
+TEST_F(GridWalks, CtrlHomeAndCtrlEndGoToTheFirstAndTheLastRow)
+{
+    ASSERT_TRUE(OpenWalk());
+    grid->setFocus();
+    grid->m_rowCap = 2000;
+    // Rows dropped above the grid: Ctrl+Home reads the first record again.
+    grid->SetCurrentRow(grid->GetItemCount() - 1);
+    for (int i = 0; i < 200 && grid->FirstRowNumber() == 0; ++i)
+        QTest::keyClick(grid.get(), Qt::Key_PageDown);
+    ASSERT_GT(grid->FirstRowNumber(), 0);
+    QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->FirstRowNumber(), 0);
+    EXPECT_EQ(FocusedId(), 1);
+    QTest::keyClick(grid.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(FocusedId(), 20000);
+    EXPECT_TRUE(grid->HoldsAllRows());
+    QTest::keyClick(grid.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(grid->GetCurrentRow(), 0);
+}
+
+TEST_F(GridWalks, ASearchReadsOnPastTheRowsHeldAndCancelStopsIt)
+{
+    ASSERT_TRUE(OpenWalk());
+    grid->m_CurColumn = 1;
+    struct Case
+    {
+        const char* text;
+        bool contains;
+        long from;
+        long found;   // 0: nothing
+        bool progress;
+    };
+    const Case cases[] = {
+        {"строка 7", false, 1, 7, false},
+        {"строка 12345", false, 1, 12345, true},
+        {"ка 2000", true, 12345, 20000, true},
+        {"строка 7", false, 12345, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        grid->MoveFocus(true);
+        while (FocusedId() < c.from && grid->OnNext())
+            grid->SetCurrentRow(grid->GetItemCount() - 1);
+        grid->SetCurrentRow(static_cast<int>(c.from - 1 - grid->FirstRowNumber()));
+        int start = grid->GetCurrentRow() + 1;
+        bool shown = false;
+        sOneRecord* found = nullptr;
+        QTimer watch;
+        watch.setInterval(1);
+        QObject::connect(&watch, &QTimer::timeout, [&] { shown = shown || ShownProgress(); });
+        watch.start();
+        found = grid->Find(1, c.text, 1, &start, c.contains);
+        watch.stop();
+        EXPECT_EQ(found != nullptr, c.found != 0);
+        if (c.found) {
+            EXPECT_EQ(FocusedId(), c.found);
+        }
+        EXPECT_EQ(shown, c.progress);
+        EXPECT_EQ(ShownProgress(), nullptr);
+    }
+    // Cancelled, the search stops where it was, the rows read kept.
+    grid->MoveFocus(true);
+    int start = 1;
+    sOneRecord* found = nullptr;
+    EXPECT_TRUE(CancelWhen([&] { return grid->TotalRows() > 2000; },
+                           [&] { found = grid->Find(1, "нет такой", 1, &start, true); },
+                           "grid-search-progress.png"));
+    EXPECT_EQ(found, nullptr);
+    EXPECT_LT(grid->TotalRows(), 20000);
+    EXPECT_FALSE(grid->m_fetchState & sShowTable::Broken);
+}
+
+TEST_F(GridWalks, AReQueryFocusesTheRowThatWasFocusedByItsKeyOrItsPlace)
+{
+    struct Case
+    {
+        const char* what;
+        long focused;
+        const char* change;
+        std::uint32_t flags;
+        long expected;
+    };
+    const Case cases[] = {
+        {"the fourth row", 4, "", 0, 4},
+        {"a row far below the first screen", 5000, "", 0, 5000},
+        {"rows added above it", 5000,
+         "INSERT INTO dbo.grid_walk SELECT -g, 'новая' FROM generate_series(1, 300) g", 0, 5000},
+        {"the row itself gone: its place", 5000, "DELETE FROM dbo.grid_walk WHERE id = 5000", 0,
+         5001},
+        {"by its place with rows added above", 5000,
+         "INSERT INTO dbo.grid_walk SELECT -g, 'новая' FROM generate_series(1, 300) g",
+         sShowTable::RefocusByPlace, 4700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ASSERT_TRUE(OpenWalk());
+        while (grid->TotalRows() < c.focused && grid->OnNext()) {
+        }
+        grid->SetCurrentRow(static_cast<int>(c.focused - 1 - grid->FirstRowNumber()));
+        ASSERT_EQ(FocusedId(), c.focused);
+        if (*c.change)
+            ScriptHost::Outside(c.change);
+        ASSERT_EQ(grid->OnResetCompile(table.get(), false, false, c.flags), 1);
+        EXPECT_EQ(FocusedId(), c.expected);
+        EXPECT_EQ(ShownProgress(), nullptr);
+        // The row is in sight.
+        const QRect cell = grid->visualRect(grid->currentIndex());
+        EXPECT_TRUE(grid->viewport()->rect().intersects(cell));
+    }
 }
 
 }

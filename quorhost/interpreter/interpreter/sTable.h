@@ -87,6 +87,18 @@ public:
     // no word of a typed value is ever taken for a variable or a field. It fills the
     // "/*{&&}*/" markers of the text when there are any, else it narrows the WHERE.
     std::string m_valuesFilter;
+    // The grid's conditions of values typed into its locator, joined as m_valuesFilter is:
+    // the first narrows the WHERE (or fills the markers), the second the HAVING of an
+    // aggregate.
+    std::string m_locatorFilter;
+    std::string m_locatorHaving;
+    // The WHERE conditions of typed values together (the builder's and the locator's), as
+    // a window's kept options keep them.
+    std::string TypedValuesFilter() const;
+    bool HasTypedValues() const
+    {
+        return !m_valuesFilter.empty() || !m_locatorFilter.empty() || !m_locatorHaving.empty();
+    }
     // The query's name: its manager's entry takes it, or without a manager the recordset
     // keeps it (a re-run text is then prefixed with it).
     void SetNameSQL(const char* name);
@@ -343,7 +355,7 @@ private:
     // order, substitution, headings, the typed values' filter, the server's hints. False
     // when nothing is left to run.
     bool PrepareSQL(std::string text);
-    // The substituted text of a query with m_valuesFilter in it.
+    // The substituted text of a query with the typed values' conditions in it.
     std::string WithValuesFilter(const std::string& text) const;
     // Prepares and runs the text on the recordset's statement and binds its columns; the
     // manager's fields are made anew with `rebuildFields` or when the columns differ.

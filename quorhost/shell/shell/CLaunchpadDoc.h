@@ -169,6 +169,13 @@ public:
     bool IsChildModified();
     std::int32_t GetDeskTopID() const;
     CLaunchpadDoc* GetParentDoc() const { return m_parentDoc; }
+    // A condition of values (a record's key values as literals, typed values) marked as
+    // such for a document that takes it as its record set's values filter.
+    static std::string MarkedValues(const std::string& condition);
+    // A condition split into what goes into the text before its substitution and what, a
+    // condition marked with the mark of kept values, joins it after as the values filter.
+    static void SplitCondition(const std::string& condition, std::string& filter,
+                               std::string& values);
     CLaunchpadDoc* GetOwnerDoc() const { return m_ownerDoc; }
     CLaunchpadDoc* GetWindowDoc() const { return m_windowDoc; }
     void SetWindowDoc(CLaunchpadDoc* document) { m_windowDoc = document; }

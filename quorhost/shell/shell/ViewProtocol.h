@@ -25,6 +25,9 @@ enum : std::uint32_t {
     UM_VIEW_MESSAGE = 0x80F0,
     UM_VIEW_NOTICE = 0x80EF,
     UM_DIALOG_SAVE = 0x80EA,
+    // From a browser's grid to its view after a double click its event procedure took:
+    // the code the focused row, the argument the grid.
+    UM_COLUMN_DOUBLE_CLICK = 0x80E9,
     UM_SAVE_OPTIONS = 0x4D2,
     UM_FRAME_REQUEST = 0x4C9,
     UM_DEBUG_STEP = 0x4C8,
@@ -201,16 +204,19 @@ ViewArg::Kind ViewCodeArgument(std::int32_t code);
 // A short name of a kind, for the trace.
 const char* ViewArgKindName(ViewArg::Kind kind);
 
-// The object of a view update: nothing, a document, a view, or the flag a view clears
-// when its edits do not pass (hint 0x4000).
+// The object of a view update: nothing, a document, a view, the flag a view clears when its
+// edits do not pass (hint 0x4000), or the navigation command a child's grid hands to its
+// parent's views (hint 1024: 33 page up, 34 page down, 38 up, 40 down).
 struct UpdateObject
 {
-    using Payload = std::variant<std::monostate, QPointer<CLaunchpadDoc>, QPointer<QWidget>, bool*>;
+    using Payload = std::variant<std::monostate, QPointer<CLaunchpadDoc>, QPointer<QWidget>, bool*,
+                                 std::uint32_t*>;
 
     UpdateObject() = default;
     static UpdateObject OfDocument(CLaunchpadDoc* document);
     static UpdateObject OfView(QWidget* view) { return UpdateObject(Payload(QPointer<QWidget>(view))); }
     static UpdateObject OfFlag(bool* flag) { return UpdateObject(Payload(flag)); }
+    static UpdateObject OfCommand(std::uint32_t* command) { return UpdateObject(Payload(command)); }
 
     CLaunchpadDoc* GetDocument() const;
     QWidget* GetView() const;
@@ -218,6 +224,11 @@ struct UpdateObject
     {
         bool* const* flag = std::get_if<bool*>(&payload);
         return flag ? *flag : nullptr;
+    }
+    std::uint32_t* GetCommand() const
+    {
+        std::uint32_t* const* command = std::get_if<std::uint32_t*>(&payload);
+        return command ? *command : nullptr;
     }
 
     Payload payload;

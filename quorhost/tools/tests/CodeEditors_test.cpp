@@ -29,7 +29,9 @@
 #include <QTemporaryDir>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QDialog>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <controls/ControlDefinitions.h>
@@ -450,6 +452,37 @@ protected:
     QMdiArea area;
     QMdiSubWindow* background = nullptr;
 };
+
+TEST_F(ModalEditor, TheMainToolBarsAndTheModelessWindowsWaitWhileItRuns)
+{
+    QToolBar* bars[2] = {window.addToolBar(QStringLiteral("main")),
+                         window.addToolBar(QStringLiteral("off"))};
+    bars[1]->setEnabled(false);
+    QDialog modeless(nullptr);
+    modeless.setWindowTitle(QStringLiteral("Поиск"));
+    modeless.show();
+    window.setEnabled(false);
+    bool main = false;
+    bool toolBar = true;
+    bool dialog = true;
+    std::string text = "original";
+    Run(text, [&](tools::CColorEditFrameModal& frame) {
+        main = window.isEnabled();
+        toolBar = bars[0]->isEnabled();
+        dialog = modeless.isEnabled();
+        frame.Router().Route(2);
+    });
+    EXPECT_TRUE(main) << "the main window takes the editor's keys and clicks";
+    EXPECT_FALSE(toolBar);
+    EXPECT_FALSE(dialog);
+    // Afterwards each is as it was.
+    EXPECT_FALSE(window.isEnabled());
+    EXPECT_TRUE(bars[0]->isEnabledTo(&window));
+    EXPECT_FALSE(bars[1]->isEnabledTo(&window));
+    EXPECT_TRUE(modeless.isEnabled());
+    EXPECT_TRUE(background->isEnabledTo(&window));
+    window.setEnabled(true);
+}
 
 TEST_F(ModalEditor, SaveDiscardAndTheQuestionsOfAChangedText)
 {

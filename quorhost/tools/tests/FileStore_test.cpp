@@ -7,7 +7,13 @@
 #include <quordata/CODBCRecord.h>
 #include <quordata/FatalDBError.h>
 
+#include <quorpanes/CProgressDlg.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -247,6 +253,107 @@ TEST_F(FileStore, AKilledStoreLeavesNoHalfRow)
     EXPECT_EQ(file.getID(), 0);
     EXPECT_EQ(ScriptHost::OutsideValue("SELECT count(*) FROM dbo.x_slow"), "0");
     ScriptHost::Outside("DROP TABLE dbo.x_slow; DROP FUNCTION dbo.slow_insert()");
+}
+
+// Cancels the file store's progress window once its status shows the name; whether one
+// showed.
+class CancelAtFile
+{
+public:
+    explicit CancelAtFile(const char* name)
+    {
+        m_watch.setInterval(0);
+        QObject::connect(&m_watch, &QTimer::timeout, [this, name] {
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                auto* progress = dynamic_cast<CProgressDlg*>(widget);
+                if (!progress || !progress->isVisible())
+                    continue;
+                shown = true;
+                for (QLabel* label : progress->findChildren<QLabel*>())
+                    if (label->text().contains(QString::fromLatin1(name))) {
+                        m_watch.stop();
+                        progress->findChild<QPushButton*>()->click();
+                    }
+            }
+        });
+        m_watch.start();
+    }
+    bool shown = false;
+
+private:
+    QTimer m_watch;
+};
+
+TEST_F(FileStore, AnImportShowsItsProgressAndItsCancelKeepsTheFilesBefore)
+{
+    const std::string from = folder.path().toStdString() + "/from";
+    std::filesystem::create_directory(from);
+    for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"})
+        std::ofstream(from + "/" + name, std::ios::binary) << name;
+    struct Case
+    {
+        const char* what;
+        const char* mask;
+        int mode;
+        const char* cancelAt;
+        bool progress;
+        const char* stored;   // the names stored, in order
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"cancelled at the third", "/*.txt", 0, "c.txt", true, "A,B", true},
+        {"without a progress window", "/*.txt", 0x80, "c.txt", false, "A,B,C,D,E", false},
+        {"two files need none", "/[ab].txt", 0, "b.txt", false, "A,B", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptHost::Outside("DELETE FROM dbo.x_files");
+        CancelAtFile cancel(c.cancelAt);
+        std::int32_t firstKey = 0;
+        EXPECT_TRUE(CqrnDBFile::loadFromTemplate(host.main, (from + c.mask).c_str(), nullptr,
+                                                 nullptr, nullptr, 4, firstKey, nullptr, c.mode,
+                                                 cache.c_str()));
+        EXPECT_EQ(cancel.shown, c.progress);
+        EXPECT_EQ(ScriptHost::OutsideValue("SELECT coalesce(string_agg(name, ',' ORDER BY name), "
+                                           "'') FROM dbo.x_files"),
+                  c.stored);
+        if (c.cancelled)
+            EXPECT_EQ(firstKey, -1);
+        else
+            EXPECT_EQ(std::to_string(firstKey),
+                      ScriptHost::OutsideValue("SELECT min(id) FROM dbo.x_files"));
+    }
+}
+
+TEST_F(FileStore, AnUnloadShowsItsProgressAndItsCancelStopsIt)
+{
+    for (const char* name : {"one.txt", "two.txt", "three.txt", "four.txt"})
+        Import(name, name);
+    struct Case
+    {
+        const char* what;
+        int mode;
+        bool progress;
+        std::size_t files;
+    };
+    const Case cases[] = {
+        {"cancelled after the second", 0x1, true, 2},
+        {"without a progress window", 0x1 | 0x80, false, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(cache);
+        const std::string second = ScriptHost::OutsideValue(
+            "SELECT filename FROM dbo.x_files ORDER BY id OFFSET 1 LIMIT 1");
+        CancelAtFile cancel(second.c_str());
+        CqrnDBFile store(host.main, c.mode, 4, nullptr, cache.c_str());
+        EXPECT_TRUE(store.unloadToFile(nullptr));
+        EXPECT_EQ(cancel.shown, c.progress);
+        std::size_t files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(cache))
+            files += entry.is_regular_file() ? 1 : 0;
+        EXPECT_EQ(files, c.files);
+    }
 }
 
 } // namespace
