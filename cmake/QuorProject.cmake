@@ -50,6 +50,8 @@ if(NOT QUOR_FUZZ)
     add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,SHARED_LIBRARY>:-Wl,--no-undefined>)
 endif()
 
+include(QuorLinker)
+
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -128,6 +130,36 @@ set(QUOR_TEST_PCH_HEADERS <gtest/gtest.h> <string> <vector> <memory> <map>)
 set(QUOR_QT_TEST_PCH_HEADERS ${QUOR_TEST_PCH_HEADERS} <QApplication> <QWidget> <QDialog>
     <QString> <QPainter>)
 
+# Test sources carry line tables and function names only (-g1): a debugger's and a
+# sanitizer's stack traces keep their functions, files and lines, and the compiler writes
+# and the linker reads a fraction of the debug information. QUOR_TEST_DEBUG_INFO=ON gives
+# them full debug information (variables and types) as the libraries have.
+option(QUOR_TEST_DEBUG_INFO "Full debug information for test sources" OFF)
+set(QUOR_TEST_COMPILE_OPTIONS)
+if(NOT QUOR_TEST_DEBUG_INFO)
+    set(QUOR_TEST_COMPILE_OPTIONS $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+endif()
+
+# _quor_test_compile(<target> [QT]): the compile settings of a test source: its debug
+# information and its precompiled headers.
+function(_quor_test_compile target)
+    cmake_parse_arguments(ARG "QT" "" "" ${ARGN})
+    target_compile_options(${target} PRIVATE ${QUOR_TEST_COMPILE_OPTIONS})
+    if(NOT QUOR_PCH)
+        return()
+    endif()
+    target_compile_options(${target} PRIVATE -fPIC)
+    if(ARG_QT)
+        set(host QuorQtTestPch)
+        _quor_pch_host(${host} QUOR_QT_TEST_PCH_HEADERS GTest::gtest Qt6::Widgets)
+    else()
+        set(host QuorTestPch)
+        _quor_pch_host(${host} QUOR_TEST_PCH_HEADERS GTest::gtest)
+    endif()
+    target_compile_options(${host} PRIVATE ${QUOR_TEST_COMPILE_OPTIONS})
+    target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
 # _quor_pch_host(<host> <headers variable> [LIBS ...]): the target <host> that compiles the
 # headers for the test programs that reuse it.
 function(_quor_pch_host host headers_variable)
@@ -146,6 +178,116 @@ function(_quor_pch_host host headers_variable)
     endforeach()
     target_link_libraries(${host} PRIVATE ${ARGN})
     target_precompile_headers(${host} PRIVATE ${${headers_variable}})
+endfunction()
+
+# Libraries compile against precompiled headers as well: the standard containers, and for
+# a library that sees Qt's widgets (links Qt6::Widgets, or a library that passes it on),
+# the widgets, which are most of what such a file reads. Two hosts compile them, with the
+# macros every library has; a library's own macros (its _EXPORTS, its Qt modules) the
+# headers do not read (the build warns of a file that could not use them).
+set(QUOR_LIBRARY_PCH_HEADERS <string> <vector> <memory> <map> <functional> <algorithm>
+    <cstdint>)
+set(QUOR_QT_LIBRARY_PCH_HEADERS ${QUOR_LIBRARY_PCH_HEADERS} <QApplication> <QWidget>
+    <QDialog> <QMdiSubWindow> <QString> <QPointer> <QPainter>)
+
+# _quor_sees(<out> <target> <library>...): whether the target links one of the libraries
+# itself or through the public links of what it links, which carry their headers to it.
+function(_quor_sees out target)
+    get_target_property(queue ${target} LINK_LIBRARIES)
+    set(seen)
+    set(found FALSE)
+    while(queue)
+        list(POP_FRONT queue item)
+        if(item IN_LIST ARGN)
+            set(found TRUE)
+            break()
+        endif()
+        if(item IN_LIST seen OR NOT TARGET ${item})
+            continue()
+        endif()
+        list(APPEND seen ${item})
+        get_target_property(interface ${item} INTERFACE_LINK_LIBRARIES)
+        if(interface)
+            list(FILTER interface EXCLUDE REGEX "^\\$<LINK_ONLY:")
+            list(APPEND queue ${interface})
+        endif()
+    endwhile()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# _quor_targets(<out> <folder>): the targets of the folder and of those below it.
+function(_quor_targets out folder)
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    foreach(sub IN LISTS folders)
+        _quor_targets(below ${sub})
+        list(APPEND targets ${below})
+    endforeach()
+    set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
+# quor_precompile_libraries(): called at the end of the top folder, once every library is
+# known. Every C++ library without precompiled headers of its own reuses a host's.
+function(quor_precompile_libraries)
+    if(NOT QUOR_PCH)
+        return()
+    endif()
+    find_package(Qt6 REQUIRED COMPONENTS Widgets)
+    set(hosts QuorLibraryPch QuorQtLibraryPch)
+    _quor_pch_host(QuorLibraryPch QUOR_LIBRARY_PCH_HEADERS)
+    _quor_pch_host(QuorQtLibraryPch QUOR_QT_LIBRARY_PCH_HEADERS Qt6::Widgets)
+    _quor_targets(targets ${CMAKE_SOURCE_DIR})
+    foreach(target IN LISTS targets)
+        get_target_property(type ${target} TYPE)
+        get_target_property(own ${target} PRECOMPILE_HEADERS)
+        get_target_property(reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+        get_target_property(disabled ${target} DISABLE_PRECOMPILE_HEADERS)
+        get_target_property(sources ${target} SOURCES)
+        if(NOT type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$" OR own OR reuse
+           OR disabled OR target IN_LIST hosts)
+            continue()
+        endif()
+        set(c_sources ${sources})
+        list(FILTER c_sources INCLUDE REGEX "\\.c$")
+        list(FILTER sources INCLUDE REGEX "\\.cpp$")
+        if(c_sources OR NOT sources)
+            continue()
+        endif()
+        _quor_sees(qt ${target} Qt6::Widgets Qt::Widgets)
+        if(qt)
+            target_precompile_headers(${target} REUSE_FROM QuorQtLibraryPch)
+        else()
+            target_precompile_headers(${target} REUSE_FROM QuorLibraryPch)
+        endif()
+    endforeach()
+endfunction()
+
+# quor_add_test_objects(<name> [QT] SOURCES ... [LIBS ...])
+# Test support that several test programs share (fixtures, sample data), compiled once:
+# an object library whose objects each test program that names it in LIBS links as if they
+# were its own sources, static initializers (test resets) included. The folders of its
+# sources are on the include path of those programs; QUOR_TEST_PICTURES is the folder of
+# the tests' pictures.
+function(quor_add_test_objects name)
+    cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    set(folders)
+    foreach(source IN LISTS ARG_SOURCES)
+        get_filename_component(folder ${source} DIRECTORY BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND folders ${folder})
+    endforeach()
+    list(REMOVE_DUPLICATES folders)
+    target_include_directories(${name} PUBLIC ${folders})
+    target_link_libraries(${name} PUBLIC PlatformTesting ${ARG_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        QUOR_TEST_PICTURES="${CMAKE_BINARY_DIR}/pictures")
+    if(ARG_QT)
+        find_package(Qt6 REQUIRED COMPONENTS Widgets)
+        target_link_libraries(${name} PUBLIC Qt6::Widgets)
+        _quor_test_compile(${name} QT)
+    else()
+        _quor_test_compile(${name})
+    endif()
 endfunction()
 
 # quor_add_test(<name> SOURCES ... [LIBS ...] [QT] [DATABASE] [TIMEOUT seconds] [LABELS ...]
@@ -170,15 +312,10 @@ function(quor_add_test name)
         target_link_libraries(${name} PRIVATE PlatformTestingMain)
     endif()
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
-    if(QUOR_PCH)
-        target_compile_options(${name} PRIVATE -fPIC)
-        if(ARG_QT)
-            _quor_pch_host(QuorQtTestPch QUOR_QT_TEST_PCH_HEADERS GTest::gtest Qt6::Widgets)
-            target_precompile_headers(${name} REUSE_FROM QuorQtTestPch)
-        else()
-            _quor_pch_host(QuorTestPch QUOR_TEST_PCH_HEADERS GTest::gtest)
-            target_precompile_headers(${name} REUSE_FROM QuorTestPch)
-        endif()
+    if(ARG_QT)
+        _quor_test_compile(${name} QT)
+    else()
+        _quor_test_compile(${name})
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 60)

@@ -230,7 +230,7 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     };
     struct Batch
     {
-        std::vector<Slot> slots;
+        std::vector<Slot> chunkSlots;
         std::size_t count = 0;
         std::optional<TErrState> damaged;
         bool thrown = false;
@@ -238,7 +238,7 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     const std::size_t threads = CoderThreads();
     Batch batches[2];
     for (Batch& batch : batches)
-        batch.slots.resize(threads * 2);
+        batch.chunkSlots.resize(threads * 2);
     // After the batches: its helpers end, their work done, before the batches go.
     CoderPool pool(threads);
     std::uint64_t left = packedSize;
@@ -246,8 +246,8 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     std::uint32_t next = 0;
     const auto read = [&](Batch& batch) {
         batch.count = 0;
-        while (batch.count < batch.slots.size() && next < chunkCount) {
-            std::vector<std::uint8_t>& chunk = batch.slots[batch.count].packed;
+        while (batch.count < batch.chunkSlots.size() && next < chunkCount) {
+            std::vector<std::uint8_t>& chunk = batch.chunkSlots[batch.count].packed;
             chunk.resize(ChunkHeaderSize);
             if (archive.Read(chunk.data(), ChunkHeaderSize) < ChunkHeaderSize
                 || GetU32(chunk.data()) != Signature) {
@@ -275,7 +275,7 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
     };
     const auto decode = [&](Batch& batch) {
         pool.Start(batch.count, [&batch](std::size_t, std::size_t i) {
-            Slot& slot = batch.slots[i];
+            Slot& slot = batch.chunkSlots[i];
             slot.result = DecodeChunk(slot.packed.data(), slot.packed.size(), slot.decoded);
         });
     };
@@ -291,10 +291,10 @@ TErrState ReadChunks(ArchiveFile& archive, EntrySink& sink)
             decode(*ahead);
         }
         for (std::size_t i = 0; i < now->count; ++i) {
-            if (!now->slots[i].result.IsOk())
-                throw now->slots[i].result;
-            sink.Write(now->slots[i].decoded.data(), now->slots[i].decoded.size());
-            decodedSize += now->slots[i].decoded.size();
+            if (!now->chunkSlots[i].result.IsOk())
+                throw now->chunkSlots[i].result;
+            sink.Write(now->chunkSlots[i].decoded.data(), now->chunkSlots[i].decoded.size());
+            decodedSize += now->chunkSlots[i].decoded.size();
         }
         if (now->damaged) {
             if (now->thrown)

@@ -212,7 +212,7 @@ void sTable::WriteKeyed(int mode)
         std::string bytes;
         SQLLEN length;
     };
-    std::vector<Slot> slots;
+    std::vector<Slot> savedSlots;
     std::vector<bool> changed(m_columns.size(), false);
     if (mode != noMode)
         for (std::size_t i = 0; i < m_columns.size(); ++i) {
@@ -224,7 +224,8 @@ void sTable::WriteKeyed(int mode)
             Column& column = m_columns[i];
             char* slot = column.values + row * static_cast<std::size_t>(column.width);
             SQLLEN& length = column.lengths[row];
-            slots.push_back({i, std::string(slot, static_cast<std::size_t>(column.width)), length});
+            savedSlots.push_back(
+                {i, std::string(slot, static_cast<std::size_t>(column.width)), length});
             const bool null = m_record.GetMarks(index) & sOneRecord::WriteNull;
             if (index == m_memoColumn) {
                 const sSegmentArray& memo = m_record.Memo();
@@ -241,7 +242,7 @@ void sTable::WriteKeyed(int mode)
             changed[i] = true;
         }
     const auto restore = [&] {
-        for (const Slot& saved : slots) {
+        for (const Slot& saved : savedSlots) {
             Column& column = m_columns[saved.index];
             std::memcpy(column.values + row * static_cast<std::size_t>(column.width),
                         saved.bytes.data(), saved.bytes.size());

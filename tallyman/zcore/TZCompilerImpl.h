@@ -67,7 +67,7 @@ struct Type
     bool written = false;
     std::int32_t descriptorCell = 0;
     std::int32_t descriptorChain = 0;   // imported struct: PUSHA4 sites of its descriptor
-    int slots = 0;
+    int slotCount = 0;
     int importSymbol = 0;
     std::int32_t signature = 0;
     bool hasSignature = false;

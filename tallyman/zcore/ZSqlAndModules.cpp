@@ -861,12 +861,12 @@ void Impl::WriteFunctionRecords(std::vector<std::uint8_t>& out, int symbol, int 
 // bound functions.
 int Impl::SlotCount(int type) const
 {
-    int slots = 0;
+    int slotCount = 0;
     for (int s = type; s != 0; s = TypeAt(s).element)
         for (int f = TypeAt(s).firstMember; f != 0; f = SymbolAt(f).next)
             if (SymbolAt(f).kind == KBound)
-                slots = std::max(slots, SymbolAt(f).level + 1);
-    return slots;
+                slotCount = std::max(slotCount, SymbolAt(f).level + 1);
+    return slotCount;
 }
 
 // The function that fills a method slot: the first found walking the struct, then its bases.
@@ -984,15 +984,15 @@ void Impl::WriteImage()
         const Type& t = types[type];
         if (t.form != FStruct || t.module != 0)
             continue;
-        const int slots = SlotCount(static_cast<int>(type));
-        const int n = slots + 4 + t.level + 1;
+        const int slotCount = SlotCount(static_cast<int>(type));
+        const int n = slotCount + 4 + t.level + 1;
         descriptorCells += n;
         w.U8('T');
         w.U8(t.tag);
-        w.U8(slots);
+        w.U8(slotCount);
         w.I16(n);
         w.I32(t.descriptorCell);
-        for (int slot = slots - 1; slot >= 0; --slot) {
+        for (int slot = slotCount - 1; slot >= 0; --slot) {
             const int found = SlotFunction(static_cast<int>(type), slot);
             const Symbol& f = SymbolAt(found);
             if (found == 0 || f.module == 0) {
