@@ -9,7 +9,50 @@
 
 #include <unordered_map>
 
-std::recursive_mutex sXSet::m_crit_ODBC;
+sFairSection sXSet::m_crit_ODBC;
+
+void sFairSection::lock()
+{
+    std::unique_lock guard(m_mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_depth > 0 && m_owner == self) {
+        ++m_depth;
+        return;
+    }
+    const std::uint64_t ticket = m_nextTicket++;
+    m_turn.wait(guard, [&] { return m_served == ticket; });
+    m_owner = self;
+    m_depth = 1;
+}
+
+bool sFairSection::try_lock()
+{
+    std::lock_guard guard(m_mutex);
+    const std::thread::id self = std::this_thread::get_id();
+    if (m_depth > 0 && m_owner == self) {
+        ++m_depth;
+        return true;
+    }
+    // Free and nobody waiting for it.
+    if (m_depth > 0 || m_nextTicket != m_served)
+        return false;
+    ++m_nextTicket;
+    m_owner = self;
+    m_depth = 1;
+    return true;
+}
+
+void sFairSection::unlock()
+{
+    {
+        std::lock_guard guard(m_mutex);
+        if (--m_depth > 0)
+            return;
+        m_owner = std::thread::id();
+        ++m_served;
+    }
+    m_turn.notify_all();
+}
 
 namespace {
 
@@ -85,7 +128,7 @@ sSqlManager* sXSet::GetSqlManager()
     return host->GetExecutingConnect() ? host->GetExecutingConnect() : host->GetActiveConnect();
 }
 
-sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
+sLockCritical::sLockCritical(SQLHSTMT statement, sFairSection& section)
     : m_section(&section), m_published(statement), m_previous(SQL_NULL_HSTMT)
 {
     // Published once the lock is held: a cancel sent while the statement still waits for
@@ -96,7 +139,7 @@ sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section)
         m_previous = sXSet::Publish(statement);
 }
 
-sLockCritical::sLockCritical(SQLHSTMT statement, std::recursive_mutex& section, unsigned)
+sLockCritical::sLockCritical(SQLHSTMT statement, sFairSection& section, unsigned)
     : sLockCritical(statement, section)
 {
 }

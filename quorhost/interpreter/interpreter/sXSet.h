@@ -4,17 +4,40 @@
 #pragma once
 #include <odbc/Odbc.h>
 
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
 class sSqlManager;
 
+// A re-entrant lock that threads take in the order they asked for it: a thread that leaves
+// it and asks again at once goes behind the threads already waiting, so a script worker
+// running statements back to back cannot keep the interface thread out for good, as it can
+// with a plain mutex. Lockable, for std::unique_lock.
+class sFairSection
+{
+public:
+    void lock();
+    bool try_lock();
+    void unlock();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_turn;
+    // Tickets in the order asked; the one served holds the lock.
+    std::uint64_t m_nextTicket = 0;
+    std::uint64_t m_served = 0;
+    std::thread::id m_owner;
+    unsigned m_depth = 0;
+};
+
 struct sXSet
 {
     // Held around every call of the interpreter that executes, prepares, fetches or
     // re-opens a statement, so that the interface thread and script threads never drive
-    // ODBC statements at once. Re-entrant for its owning thread.
-    static std::recursive_mutex m_crit_ODBC;
+    // ODBC statements at once. Re-entrant for its owning thread; taken in turn.
+    static sFairSection m_crit_ODBC;
 
     // The statement a thread is executing (or waiting for the lock to execute), for the
     // watchdog's cancel; null when none. Every thread publishes its own, so a cancel
@@ -52,15 +75,15 @@ private:
 class sLockCritical
 {
 public:
-    sLockCritical(SQLHSTMT statement, std::recursive_mutex& section);
+    sLockCritical(SQLHSTMT statement, sFairSection& section);
     // The section waits without limit whatever the time-out: the lock is always obtained.
-    sLockCritical(SQLHSTMT statement, std::recursive_mutex& section, unsigned timeout);
+    sLockCritical(SQLHSTMT statement, sFairSection& section, unsigned timeout);
     ~sLockCritical();
     sLockCritical(const sLockCritical&) = delete;
     sLockCritical& operator=(const sLockCritical&) = delete;
 
 private:
-    std::recursive_mutex* m_section;
+    sFairSection* m_section;
     SQLHSTMT m_published;
     SQLHSTMT m_previous;
 };

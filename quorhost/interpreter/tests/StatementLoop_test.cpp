@@ -73,6 +73,44 @@ TEST(sLockCritical, EveryThreadPublishesAndRestoresItsOwnHandle)
     EXPECT_EQ(sXSet::GetRunningStatement(), nullptr);
 }
 
+// A thread that leaves the lock and takes it again at once, as a worker running statements
+// back to back does, goes behind a thread already waiting: the waiter gets the lock after
+// the pass under way, where a plain mutex let the worker keep it pass after pass.
+TEST(sLockCritical, AThreadWaitingGetsTheLockBeforeOneThatTakesItAgain)
+{
+    constexpr int WorkerPasses = 200;
+    std::atomic<int> passes{0};
+    std::atomic<int> passesWhenTaken{-1};
+    std::thread worker([&] {
+        for (int pass = 0; pass < WorkerPasses; ++pass) {
+            sLockCritical lock(Handle(5), sXSet::m_crit_ODBC);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            ++passes;
+        }
+    });
+    while (passes < 3)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int before = passes.load();
+    {
+        sLockCritical lock(Handle(6), sXSet::m_crit_ODBC);
+        passesWhenTaken = passes.load();
+        EXPECT_EQ(sXSet::GetRunningStatement(), Handle(6));
+    }
+    worker.join();
+    EXPECT_LE(passesWhenTaken - before, 2) << "the waiter got the lock only after "
+                                           << passesWhenTaken << " of " << WorkerPasses;
+    // Free again, and nobody waiting: taken at once, re-entrant, and left whole.
+    ASSERT_TRUE(sXSet::m_crit_ODBC.try_lock());
+    ASSERT_TRUE(sXSet::m_crit_ODBC.try_lock());
+    sXSet::m_crit_ODBC.unlock();
+    sXSet::m_crit_ODBC.unlock();
+    std::thread other([] {
+        EXPECT_TRUE(sXSet::m_crit_ODBC.try_lock());
+        sXSet::m_crit_ODBC.unlock();
+    });
+    other.join();
+}
+
 TEST(sSqlManager, ModeSwitchesRestoreTheOuterState)
 {
     TestHost host;
