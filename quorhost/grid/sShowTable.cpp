@@ -570,6 +570,26 @@ void sShowTable::Refocus(const FocusedRow& kept, bool byPlace)
                 return false;
         return true;
     };
+    // A row below the rows read is looked for first at its place: the rows from a page
+    // above it are read from there, as the last record's are, and only when it is not
+    // there does the walk start again from the first row.
+    if (kept.place >= m_firstRow + GetItemCount() && !m_rowCapLifted
+        && !(m_fetchState & (AllFetched | Broken | NoScrolling)) && !m_table->IsForwardOnly()) {
+        const long at = kept.place;
+        if (ReadFrom(at) && self && at >= m_firstRow && at < m_firstRow + GetItemCount()) {
+            const sOneRecord* record = GetRecord(static_cast<int>(at - m_firstRow));
+            if (record && (byPlace || matches(*record))) {
+                FocusRow(static_cast<int>(at - m_firstRow));
+                return;
+            }
+        }
+        if (!self || (m_fetchState & Broken))
+            return;
+        m_fetchState &= ~AtStart;
+        OnFirst();
+        if (!self || (m_fetchState & Broken))
+            return;
+    }
     // By its keys the row is looked for up to as far again as it lay, and a thousand
     // rows more; a row gone leaves the focus at its place.
     const long last = byPlace ? kept.place : 2 * kept.place + WalkRows;
@@ -606,11 +626,34 @@ void sShowTable::Refocus(const FocusedRow& kept, bool byPlace)
     m_LastRow = lastRowChange;
     if (found < 0)
         found = kept.place;
-    const int row = static_cast<int>(std::clamp<long>(found - m_firstRow, 0, GetItemCount() - 1));
+    FocusRow(static_cast<int>(std::clamp<long>(found - m_firstRow, 0, GetItemCount() - 1)));
+}
+
+void sShowTable::FocusRow(int row)
+{
     SetCurrentRow(row);
     scrollTo(model()->index(row, std::min<int>(m_CurColumn, model()->columnCount() - 1)),
              QAbstractItemView::PositionAtCenter);
     drawCurrentNum(row);
+}
+
+bool sShowTable::ReadFrom(long place)
+{
+    const int page = std::max(PageRows(), 1);
+    // A page above the place and a page below it, so that the row can stand in the middle.
+    WalkReads reads(m_walkRows, 2 * page);
+    try {
+        FreeAllRecords(1);
+        m_firstRow = std::max(0L, place - page);
+        m_fetchState &= ~(AllFetched | AtStart | AtEnd | CursorAbove);
+        m_table->SetAbsolutePosition(m_firstRow + 1);
+        m_fetchState |= CursorBelow | FilledForward;
+        FillData(true, false);
+    } catch (CException& error) {
+        Fail(error);
+        return false;
+    }
+    return GetItemCount() > 0;
 }
 
 void sShowTable::FinishLazyStart()

@@ -116,9 +116,11 @@ public:
         std::vector<Key> keys;
     };
     FocusedRow KeepFocusedRow() const;
-    // Walks the rows, reading further blocks, to the row kept (by its place with
-    // `byPlace`, else by its key texts, at the same place when it is gone) and focuses it;
-    // a walk past a hundred rows shows a progress window whose Cancel stops it there.
+    // Focuses the row kept (by its place with `byPlace`, else by its key texts, at the
+    // same place when it is gone). A row below the rows read is looked for at its place
+    // first, the rows about it read from there; when it is not there the rows are walked
+    // from the first, reading further blocks, and a walk past a hundred rows shows a
+    // progress window whose Cancel stops it there.
     void Refocus(const FocusedRow& kept, bool byPlace);
     // Flags of a re-query: the focused row is found again by its place, not its keys.
     static constexpr std::uint32_t RefocusByPlace = 0x1;
@@ -197,6 +199,11 @@ protected:
 private:
     // Ends the recordset's lazy start; its failure is reported once and breaks the grid.
     void FinishLazyStart();
+    // Focuses a row of the grid, in the middle of the view.
+    void FocusRow(int row);
+    // Reads the rows about a place of the result, from a page above it on; false when none
+    // came (past the end, or a failure, which breaks the grid).
+    bool ReadFrom(long place);
     void Fail(CException& error);
     int PageRows() const;
     void DropAboveCap();

@@ -1029,17 +1029,22 @@ TEST_F(GridWalks, AReQueryFocusesTheRowThatWasFocusedByItsKeyOrItsPlace)
         const char* change;
         std::uint32_t flags;
         long expected;
+        // Found where it stood: the rows above it not read again.
+        bool atItsPlace;
     };
     const Case cases[] = {
-        {"the fourth row", 4, "", 0, 4},
-        {"a row far below the first screen", 5000, "", 0, 5000},
+        {"the fourth row", 4, "", 0, 4, false},
+        {"a row far below the first screen", 5000, "", 0, 5000, true},
         {"rows added above it", 5000,
-         "INSERT INTO dbo.grid_walk SELECT -g, 'новая' FROM generate_series(1, 300) g", 0, 5000},
+         "INSERT INTO dbo.grid_walk SELECT -g, 'новая' FROM generate_series(1, 300) g", 0, 5000,
+         false},
         {"the row itself gone: its place", 5000, "DELETE FROM dbo.grid_walk WHERE id = 5000", 0,
-         5001},
+         5001, false},
         {"by its place with rows added above", 5000,
          "INSERT INTO dbo.grid_walk SELECT -g, 'новая' FROM generate_series(1, 300) g",
-         sShowTable::RefocusByPlace, 4700},
+         sShowTable::RefocusByPlace, 4700, true},
+        {"by its place past the result's new end", 5000,
+         "DELETE FROM dbo.grid_walk WHERE id > 3000", sShowTable::RefocusByPlace, 3000, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1057,6 +1062,16 @@ TEST_F(GridWalks, AReQueryFocusesTheRowThatWasFocusedByItsKeyOrItsPlace)
         // The row is in sight.
         const QRect cell = grid->visualRect(grid->currentIndex());
         EXPECT_TRUE(grid->viewport()->rect().intersects(cell));
+        if (c.atItsPlace) {
+            EXPECT_GT(grid->FirstRowNumber(), 0) << "the rows above it were read";
+            // The rows above come back in their order as the user scrolls up.
+            const long first = grid->FirstRowNumber();
+            ASSERT_EQ(grid->OnPrev(), 1);
+            EXPECT_LT(grid->FirstRowNumber(), first);
+            for (int row = 1; row < grid->GetItemCount(); ++row)
+                ASSERT_EQ(std::stol(Cell(row, 0)), std::stol(Cell(row - 1, 0)) + 1) << row;
+            EXPECT_EQ(FocusedId(), c.expected);
+        }
     }
 }
 
