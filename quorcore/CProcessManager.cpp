@@ -301,8 +301,11 @@ struct CProcessManager::Impl
     {
         if (!peer)
             return std::nullopt;
-        const QByteArray bytes = peer->readAll();
-        received.insert(received.end(), bytes.begin(), bytes.end());
+        // readAll would make a buffer of its chunk size even when there is nothing.
+        if (peer->bytesAvailable() > 0) {
+            const QByteArray bytes = peer->readAll();
+            received.insert(received.end(), bytes.begin(), bytes.end());
+        }
         bool damaged = false;
         std::optional<ExchangeFrame> frame = TakeFrame(received, damaged);
         if (damaged) {
