@@ -29,6 +29,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,6 +52,11 @@ constexpr int StopTimeLimitMs = 3000;
 // its turn.
 constexpr timespec BurstGap{0, 200'000};
 constexpr auto BurstLimit = std::chrono::milliseconds(10);
+// A sender waiting for its result asks the descriptor this long before it sleeps: a reply
+// comes within a few tens of microseconds, and taken at once it saves the wake-up of a
+// sleeping process, which costs about as much as the rest of the round trip. A slower
+// answer costs the sender no more processor time than this.
+constexpr auto ReplySpin = std::chrono::microseconds(50);
 
 int MillisecondsUntil(Clock::time_point deadline)
 {
@@ -106,36 +112,58 @@ void WriteBytes(QLocalSocket& socket, const std::vector<std::uint8_t>& bytes)
     socket.flush();
 }
 
-// Waits for the socket's descriptor to be readable, at most `limit` (none: for ever), and
-// reads what it holds onto the end of `received`, by-passing the socket, whose buffer the
-// caller has emptied first. False when nothing came (the time is up, the peer closed, an
-// error): the socket's own wait or its notifier then finds out which.
-bool WaitAndReadDirectly(QLocalSocket& socket, std::vector<std::uint8_t>& received,
-                         const timespec* limit = nullptr)
+enum class DirectRead { Got, Nothing, Ended };
+
+// Reads what the descriptor holds onto the end of `received`, without waiting. Ended when
+// the peer closed or the descriptor failed: the socket's own wait then finds out which.
+DirectRead ReadAvailable(int descriptor, std::vector<std::uint8_t>& received)
 {
-    const int descriptor = static_cast<int>(socket.socketDescriptor());
-    if (descriptor < 0)
-        return false;
-    pollfd watch{descriptor, POLLIN, 0};
-    int ready = 0;
-    do
-        ready = ::ppoll(&watch, 1, limit, nullptr);
-    while (ready < 0 && errno == EINTR);
-    if (ready <= 0)
-        return false;
-    bool got = false;
+    DirectRead result = DirectRead::Nothing;
     for (;;) {
         std::uint8_t chunk[4096];
         const ssize_t n = ::recv(descriptor, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return result;
         if (n <= 0)
-            return got;
+            return result == DirectRead::Got ? result : DirectRead::Ended;
         received.insert(received.end(), chunk, chunk + n);
-        got = true;
+        result = DirectRead::Got;
         if (static_cast<std::size_t>(n) < sizeof chunk)
-            return true;
+            return result;
     }
+}
+
+// Waits for the socket's descriptor to be readable, at most `limit` (none: for ever), and
+// reads what it holds onto the end of `received`, by-passing the socket, whose buffer the
+// caller has emptied first. For the first `spin` it asks again and again instead of
+// sleeping, and gives the processor to any process that waits for it between the asks.
+// False when nothing came (the time is up, the peer closed, an error): the socket's own
+// wait or its notifier then finds out which.
+bool WaitAndReadDirectly(QLocalSocket& socket, std::vector<std::uint8_t>& received,
+                         Clock::duration spin, const timespec* limit = nullptr)
+{
+    const int descriptor = static_cast<int>(socket.socketDescriptor());
+    if (descriptor < 0)
+        return false;
+    if (spin > Clock::duration::zero()) {
+        const Clock::time_point end = Clock::now() + spin;
+        do {
+            const DirectRead read = ReadAvailable(descriptor, received);
+            if (read != DirectRead::Nothing)
+                return read == DirectRead::Got;
+            // The other side may be the process waiting for this processor; without
+            // giving way, a spin on a busy machine delays the very reply it waits for.
+            ::sched_yield();
+        } while (Clock::now() < end);
+    }
+    pollfd watch{descriptor, POLLIN, 0};
+    int ready = 0;
+    do
+        ready = ::ppoll(&watch, 1, limit, nullptr);
+    while (ready < 0 && errno == EINTR);
+    return ready > 0 && ReadAvailable(descriptor, received) == DirectRead::Got;
 }
 
 // A socket is let go with deleteLater: it may be the sender of the signal being handled.
@@ -301,8 +329,11 @@ struct CProcessManager::Impl
     {
         if (!peer)
             return std::nullopt;
-        const QByteArray bytes = peer->readAll();
-        received.insert(received.end(), bytes.begin(), bytes.end());
+        // readAll would make a buffer of its chunk size even when there is nothing.
+        if (peer->bytesAvailable() > 0) {
+            const QByteArray bytes = peer->readAll();
+            received.insert(received.end(), bytes.begin(), bytes.end());
+        }
         bool damaged = false;
         std::optional<ExchangeFrame> frame = TakeFrame(received, damaged);
         if (damaged) {
@@ -332,7 +363,7 @@ struct CProcessManager::Impl
             if (!Linked())
                 break;
             // What the socket still has to write goes out while it waits.
-            if (peer->bytesToWrite() == 0 && WaitAndReadDirectly(*peer, received))
+            if (peer->bytesToWrite() == 0 && WaitAndReadDirectly(*peer, received, ReplySpin))
                 continue;
             if (!peer->waitForReadyRead(-1) && peer->bytesAvailable() == 0)
                 break;
@@ -359,7 +390,7 @@ struct CProcessManager::Impl
             while (std::optional<ExchangeFrame> frame = NextFrame())
                 Dispatch(*frame);
             if (!waits.empty() || !Linked() || peer->bytesToWrite() > 0 || Clock::now() >= end
-                || !WaitAndReadDirectly(*peer, received, &BurstGap))
+                || !WaitAndReadDirectly(*peer, received, Clock::duration::zero(), &BurstGap))
                 return;
         }
     }
