@@ -23,8 +23,8 @@ inline void Trace(std::string_view text, int kind, long code)
 
 // Whether the executors may work out a text they run again from what they kept of it: the
 // terms of its expressions and conditions, the variables their names found, a parsed LET
-// run without the dispatcher. Off, every statement takes the text path, as a text seen
-// once does; the tests compare the two.
+// run without the dispatcher, an IF's parts and the split of the branch taken before. Off,
+// every statement takes the text path, as a text seen once does; the tests compare the two.
 inline bool& KeptForms()
 {
     static bool on = true;

@@ -280,7 +280,8 @@ int aAlias::SetNumber(const char* text, int mode)
     const bool negative = *text == '-';
     bool point = false;
     const std::size_t length = interp::ReadDecimal(text + negative, point, number);
-    if (length && (!text[negative + length] || text[negative + length] == ' ')) {
+    const bool plain = length && !text[negative + length];
+    if (length && (plain || text[negative + length] == ' ')) {
         number = negative ? -number : number;
         stop = text + negative + length;
     } else {
@@ -296,6 +297,13 @@ int aAlias::SetNumber(const char* text, int mode)
     if (mode == 0) {
         m_value.real = number;
         StoreText(text, 0);
+        // The text stored is the one just read: its reading is kept as ReadPlainNumber
+        // would keep it, so that the next expression does not read it again.
+        if (plain && m_ownText && size() == negative + length && size() < Reading::Size) {
+            KeepReading(size(), number, point, length);
+            m_reading.plain = true;
+            std::memcpy(m_reading.text, data(), size());
+        }
     } else {
         m_value.real += mode > 0 ? number : -number;
         StoreText(RealText(m_value.real).c_str(), 0);

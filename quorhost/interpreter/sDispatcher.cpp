@@ -49,6 +49,7 @@ static_assert(std::size(Keywords) == 67);
 
 constexpr int PlainIndex = 67;
 constexpr int LetIndex = 1;
+constexpr int IfIndex = 4;
 constexpr int ThisIndex = 30;
 constexpr int NoIndex = -1;
 
@@ -281,8 +282,74 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
             ~BindsScope() { held = saved; }
         } binds{m_pendingBinds, m_pendingBinds};
         m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
+        if (index == IfIndex && kept && interp::KeptForms())
+            return RunKeptIf(*piece, statement);
         return RunKeyword(texts, index, statement, arguments);
     }
+}
+
+void sSqlManager::KeepIfParts(Piece& piece, const char* statement)
+{
+    // The cuts of RunKeyword and doIf, made on a copy: they depend on the text alone.
+    piece.ifForm = Piece::IfText;
+    std::string text = statement;
+    char* from = const_cast<char*>(sStatement::wordBegin(text.data(), "IF"));
+    if (!from)
+        from = text.data();
+    char* condition = from + 2;
+    std::size_t length = 0;
+    char* then = sStatement::wordWhole(condition, "THEN", 1, &length);
+    if (!then)
+        return;
+    char* branch = then + length;
+    std::size_t elseLength = 0;
+    char* otherwise = sStatement::wordWhole(branch, "ELSE", 1, &elseLength);
+    *then = 0;
+    piece.ifCondition = condition;
+    piece.elseRuns = false;
+    piece.elseBranch.clear();
+    if (otherwise) {
+        // Its closing brace lies after the ELSE, which ends the branch before it.
+        char* other = otherwise + elseLength;
+        piece.elseRuns = std::strlen(sUtil::skipBlank(other)) >= 3;
+        if (piece.elseRuns)
+            piece.elseBranch = sUtil::del_figurn(other, false);
+        *otherwise = 0;
+    }
+    piece.thenBranch = sUtil::del_figurn(branch, false);
+    // RunScript removes a branch's comments before it runs it; a text it refuses takes
+    // that path, which reports the refusal when the branch is taken.
+    try {
+        for (std::string* script : {&piece.thenBranch, &piece.elseBranch}) {
+            sUtil::delComment(script->data(), true, false);
+            script->resize(std::strlen(script->c_str()));
+        }
+    } catch (const sException&) {
+        return;
+    }
+    piece.ifForm = Piece::IfKept;
+}
+
+int sSqlManager::RunIf(char* statement)
+{
+    char* from = const_cast<char*>(sStatement::wordBegin(statement, "IF"));
+    if (!from)
+        from = statement;
+    if (doIf(from) != -1)
+        return 0;
+    return RunScript(from, true);
+}
+
+int sSqlManager::RunKeptIf(Piece& piece, char* statement)
+{
+    if (piece.ifForm == Piece::IfUnknown)
+        KeepIfParts(piece, statement);
+    if (piece.ifForm != Piece::IfKept)
+        return RunIf(statement);
+    // The branch is not changed by its run: the kept text serves every pass.
+    if (prepareIf(piece.ifCondition.c_str()))
+        return RunScript(piece.thenBranch.data(), false);
+    return piece.elseRuns ? RunScript(piece.elseBranch.data(), false) : 0;
 }
 
 bool sSqlManager::IsKeptLet(const Piece& piece) const
@@ -328,14 +395,8 @@ int sSqlManager::RunKeyword(Scratch& texts, int index, char*& statement, char* a
     }
     case 3:
         return doAlias(arguments, 0);
-    case 4: {
-        char* from = const_cast<char*>(sStatement::wordBegin(statement, "IF"));
-        if (!from)
-            from = statement;
-        if (doIf(from) != -1)
-            return 0;
-        return RunScript(from, true);
-    }
+    case 4:
+        return RunIf(statement);
     case 5:
     case 6: {
         if (!host)

@@ -299,6 +299,7 @@ char* sSqlManager::SplitStatement(char* pointer, Piece& piece)
     piece.dot = false;
     piece.index = Piece::Unknown;
     piece.argumentsAt = -1;
+    piece.ifForm = Piece::IfUnknown;
     piece.text.clear();
     char* p = SkipControls(pointer);
     if (!*p) {
@@ -353,6 +354,11 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
 {
     // A text run again (a loop's body) is split once: its pieces depend on nothing else.
     const bool whole = pointer == script;
+    if (whole && interp::KeptForms() && texts.splitScript != script) {
+        // The split before serves again when it is of this text.
+        texts.pieces.swap(texts.otherPieces);
+        texts.splitScript.swap(texts.otherScript);
+    }
     if (whole && texts.splitScript != script) {
         texts.pieces.clear();
         texts.splitScript.clear();

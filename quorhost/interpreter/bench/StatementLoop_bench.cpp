@@ -375,4 +375,7 @@ BENCHMARK(CountedScan)->Arg(Turns)->Apply(Runs);
 BENCHMARK(WhileLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WhileLoopInProc)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(RealLoop)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RealLoopInProc)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(LessLoopInProc)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(NestedLoopInProc)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(CountedScan)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

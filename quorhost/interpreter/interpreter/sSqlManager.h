@@ -560,6 +560,12 @@ private:
     // RunKeptLet runs it as sqlCompile would.
     bool IsKeptLet(const Piece& piece) const;
     int RunKeptLet(Scratch& texts, Piece& piece);
+    // An IF: its branch chosen by doIf and run.
+    int RunIf(char* statement);
+    // An IF of a text run again, from its parts cut once (KeepIfParts); what RunIf does
+    // with the text, without cutting it again.
+    int RunKeptIf(Piece& piece, char* statement);
+    static void KeepIfParts(Piece& piece, const char* statement);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
@@ -827,6 +833,15 @@ private:
         // A LET's parsed assignments, while the parses kept have not been dropped.
         Assignments* assignments = nullptr;
         std::uint64_t assignmentsGeneration = 0;
+        // An IF's parts as doIf cuts them out of the text: its condition, and each branch
+        // as RunScript runs it, without its braces and comments. IfText while the text
+        // takes doIf's path, which reports a failure where it happens.
+        enum IfForm : std::uint8_t { IfUnknown, IfKept, IfText } ifForm = IfUnknown;
+        // An ELSE whose branch doIf runs (three characters or more).
+        bool elseRuns = false;
+        std::string ifCondition;
+        std::string thenBranch;
+        std::string elseBranch;
     };
 
     struct Scratch
@@ -838,6 +853,9 @@ private:
         // The script split last, and its pieces; a statement cut out of another text.
         std::string splitScript;
         std::vector<Piece> pieces;
+        // The script split before it, with its pieces: an IF's two branches take turns.
+        std::string otherScript;
+        std::vector<Piece> otherPieces;
         Piece single;
         std::unique_ptr<sStatement> substitution;
         // The values its substitution bound.

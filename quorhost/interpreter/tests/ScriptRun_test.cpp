@@ -281,10 +281,11 @@ TEST_F(Script, ProceduresBindTheirParameters)
 }
 
 // The forms kept of a text run again (the terms of expressions and conditions, the variables
-// their names found, a parsed LET run without the dispatcher) give what the text path gives,
-// which takes every statement when they are switched off: at top level, in procedures with
-// their own variables, in nested loops and conditions, at the limits of a Long, with a result
-// mask and with errors.
+// their names found, a parsed LET run without the dispatcher, an IF's parts and the splits
+// of the branches it takes in turns) give what the text path gives, which takes every
+// statement when they are switched off: at top level, in procedures with their own
+// variables, in nested loops and conditions, at the limits of a Long, with a result mask and
+// with errors.
 TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
 {
     struct Differential
@@ -333,6 +334,23 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
          "IF s > 150 THEN LET s := s - 7 ELSE LET s := s + j; LET j -= 1 }; LET i += 1 }; "
          "LET r := s }; ALIAS res = 0; EXECUTE nest(9 VAR :res)",
          {"RES", "S"}},
+        // An IF's branches in braces, with comments, taking turns; without an ELSE, with
+        // one too short to run, one that jumps out, one the server decides, and branches
+        // that call a procedure whose own IF takes either branch.
+        {"ALIAS s = 0; ALIAS t = 0; ALIAS k = 0; WHILE k < 7 THEN { IF k % 2 == 0 THEN "
+         "{ LET s += k; LET t := s * 2 } ELSE { LET s -= 1 /* one less */ }; "
+         "IF k == 3 THEN LET u := k; IF k == 4 THEN LET v := k ELSE xx; LET k += 1 }",
+         {"S", "T", "U", "V", "K"}},
+        {"ALIAS n = 0; again: LET n += 1; IF n !== 3 THEN GOTO again ELSE LET m := n",
+         {"N", "M"}},
+        {"ALIAS k = 0; ALIAS big = 0; ALIAS small = 0; WHILE k < 5 THEN { IF k + 0.5 > 2 "
+         "THEN LET big += 1 ELSE LET small += 1; LET k += 1 }",
+         {"BIG", "SMALL", "K"}},
+        {"PROC f = { (x VAR r) LOCAL ON; IF x > 0 THEN LET r := x ELSE LET r := 0 - x }; "
+         "ALIAS res = 0; ALIAS c = 0; ALIAS d = 0; ALIAS k = 0; WHILE k < 5 THEN "
+         "{ EXECUTE f(k - 2 VAR :res); IF res == 1 THEN LET c += 1 ELSE LET d += res; "
+         "LET k += 1 }",
+         {"RES", "C", "D", "K"}},
         // Reals, negative values and a Long that passes its limit.
         {"ALIAS x = 0.5; ALIAS k = 0; WHILE k < 12 THEN { LET x := x * 1.5 - 0.1; LET k += 1 }",
          {"X", "K"}},
