@@ -13,45 +13,43 @@ sFairSection sXSet::m_crit_ODBC;
 
 void sFairSection::lock()
 {
-    std::unique_lock guard(m_mutex);
     const std::thread::id self = std::this_thread::get_id();
-    if (m_depth > 0 && m_owner == self) {
+    if (m_owner.load(std::memory_order_relaxed) == self) {
         ++m_depth;
         return;
     }
-    const std::uint64_t ticket = m_nextTicket++;
-    m_turn.wait(guard, [&] { return m_served == ticket; });
-    m_owner = self;
+    const std::uint32_t ticket = m_nextTicket.fetch_add(1, std::memory_order_relaxed);
+    for (std::uint32_t served = m_served.load(std::memory_order_acquire); served != ticket;
+         served = m_served.load(std::memory_order_acquire))
+        m_served.wait(served, std::memory_order_acquire);
+    m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
 }
 
 bool sFairSection::try_lock()
 {
-    std::lock_guard guard(m_mutex);
     const std::thread::id self = std::this_thread::get_id();
-    if (m_depth > 0 && m_owner == self) {
+    if (m_owner.load(std::memory_order_relaxed) == self) {
         ++m_depth;
         return true;
     }
-    // Free and nobody waiting for it.
-    if (m_depth > 0 || m_nextTicket != m_served)
+    // Free and nobody waiting: the next ticket is the one served, and it is taken.
+    std::uint32_t served = m_served.load(std::memory_order_acquire);
+    if (!m_nextTicket.compare_exchange_strong(served, served + 1, std::memory_order_acquire,
+                                              std::memory_order_relaxed))
         return false;
-    ++m_nextTicket;
-    m_owner = self;
+    m_owner.store(self, std::memory_order_relaxed);
     m_depth = 1;
     return true;
 }
 
 void sFairSection::unlock()
 {
-    {
-        std::lock_guard guard(m_mutex);
-        if (--m_depth > 0)
-            return;
-        m_owner = std::thread::id();
-        ++m_served;
-    }
-    m_turn.notify_all();
+    if (--m_depth > 0)
+        return;
+    m_owner.store(std::thread::id(), std::memory_order_relaxed);
+    m_served.fetch_add(1, std::memory_order_release);
+    m_served.notify_all();
 }
 
 namespace {

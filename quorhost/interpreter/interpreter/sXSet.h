@@ -4,7 +4,7 @@
 #pragma once
 #include <odbc/Odbc.h>
 
-#include <condition_variable>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <thread>
@@ -14,7 +14,8 @@ class sSqlManager;
 // A re-entrant lock that threads take in the order they asked for it: a thread that leaves
 // it and asks again at once goes behind the threads already waiting, so a script worker
 // running statements back to back cannot keep the interface thread out for good, as it can
-// with a plain mutex. Lockable, for std::unique_lock.
+// with a plain mutex. Lockable, for std::unique_lock. Made of atomics only, so a thread
+// still waiting for it at the program's end waits on nothing destroyed.
 class sFairSection
 {
 public:
@@ -23,12 +24,11 @@ public:
     void unlock();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_turn;
     // Tickets in the order asked; the one served holds the lock.
-    std::uint64_t m_nextTicket = 0;
-    std::uint64_t m_served = 0;
-    std::thread::id m_owner;
+    std::atomic<std::uint32_t> m_nextTicket{0};
+    std::atomic<std::uint32_t> m_served{0};
+    std::atomic<std::thread::id> m_owner{};
+    // Read and written by the owner only.
     unsigned m_depth = 0;
 };
 

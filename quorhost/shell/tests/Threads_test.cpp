@@ -244,7 +244,8 @@ TEST_F(Threads, StoppingAWorkerCancelsItsStatementOnly)
     // The second waits for the statement lock the first holds.
     Start("@next LOGIN, {INSERT INTO dbo.thr_rows VALUES (9, 'next')}");
     EXPECT_EQ(Wait("@long", 0), "0");
-    EXPECT_EQ(Sleeping("60"), 0);
+    // The server ends the cancelled statement a moment after the cancel is sent.
+    EXPECT_TRUE(Until([this] { return Sleeping("60") == 0; }));
     EXPECT_TRUE(Until([this] { return Rows("next") == 1; }));
 }
 
