@@ -822,8 +822,8 @@ TEST_F(Recordset, AForwardBlockReadSizesItsWindowsByTheValuesRead)
         SQLLEN most;
     };
     // Small rows: windows beyond the columns' described sizes, the largest at 20,020 rows.
-    // Rows of 200 KB: windows near 8 MB (41 rows in whole blocks), where the described
-    // size of a text would hold a thousand of them.
+    // Rows of 200 KB: windows of the fewest rows a grown window holds (20 in whole blocks),
+    // where the described size of a text would hold a thousand of them.
     const Case cases[] = {{"small", 140, 60000, 1, 10000, 20020},
                           {"large", 10, 400, 200000, 1, 50}};
     for (const Case& c : cases) {
