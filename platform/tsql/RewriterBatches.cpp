@@ -11,6 +11,70 @@ namespace tsql {
 using detail::NoToken;
 using detail::Word;
 
+namespace {
+
+// Whether a quoted run (a string, an N string, a quoted name) ends with its closing
+// character; the closing character doubled inside stands for itself.
+bool RunClosed(std::string_view run, std::size_t from, char close)
+{
+    for (std::size_t i = from; i < run.size(); ++i)
+        if (run[i] == close) {
+            if (i + 1 < run.size() && run[i + 1] == close) {
+                ++i;
+                continue;
+            }
+            return i + 1 == run.size();
+        }
+    return false;
+}
+
+// Whether a block comment's nested comments all end within it.
+bool CommentClosed(std::string_view comment)
+{
+    int depth = 0;
+    for (std::size_t i = 0; i + 1 < comment.size(); ++i) {
+        if (comment[i] == '/' && comment[i + 1] == '*') {
+            ++depth;
+            ++i;
+        } else if (comment[i] == '*' && comment[i + 1] == '/') {
+            --depth;
+            ++i;
+        }
+    }
+    return depth == 0;
+}
+
+enum class TextEnd { Closed, Open, LineComment };
+
+// How a text ends for what is written after it: its last token closed, still open (a
+// string, a quoted name or a block comment the text ends inside), or a line comment.
+TextEnd LastTokenEnd(std::string_view text)
+{
+    std::vector<Token> tokens;
+    Tokenize(text, tokens);
+    if (tokens.empty())
+        return TextEnd::Closed;
+    const Token& last = tokens.back();
+    const std::string_view run = TokenText(text, last);
+    switch (last.kind) {
+    case TokenKind::String:
+        return RunClosed(run, 1, '\'') ? TextEnd::Closed : TextEnd::Open;
+    case TokenKind::NString:
+        return RunClosed(run, 2, '\'') ? TextEnd::Closed : TextEnd::Open;
+    case TokenKind::QuotedIdentifier:
+        return RunClosed(run, 1, run.front() == '[' ? ']' : '"') ? TextEnd::Closed
+                                                                  : TextEnd::Open;
+    case TokenKind::Comment:
+        if (run.starts_with("--"))
+            return TextEnd::LineComment;
+        return CommentClosed(run) ? TextEnd::Closed : TextEnd::Open;
+    default:
+        return TextEnd::Closed;
+    }
+}
+
+}
+
 void Rewriter::Impl::CheckBatch(const detail::IfBatch& batch)
 {
     for (std::size_t s = batch.ifToken; s <= batch.last; ++s)
@@ -150,6 +214,19 @@ bool Rewriter::Impl::RewriteText(std::string_view source, bool intoBlock, std::s
                    "PostgreSQL");
             return false;
         }
+    // The text goes inside the statement or block that holds the EXEC: what follows it
+    // there must not be read into its last token, on the server or by the checks here.
+    switch (LastTokenEnd(inner.text)) {
+    case TextEnd::Open:
+        Refuse("EXEC of a statement text that ends inside a string, a quoted name or a "
+               "comment cannot be rewritten for PostgreSQL");
+        return false;
+    case TextEnd::LineComment:
+        inner.text += '\n';
+        break;
+    case TextEnd::Closed:
+        break;
+    }
     insertTable = nested->context.lastInsertTable;
     identityInsert = nested->context.identityInsertTable;
     out = std::move(inner.text);

@@ -212,6 +212,44 @@ TEST(Rewriter, TextsWithANulByteAreRefused)
     EXPECT_EQ(result.text, "SELECT 1");
 }
 
+// An EXEC text goes inside the statement or block that holds the EXEC: one that ends inside
+// a string, a quoted name or a comment would swallow what follows it there, where the
+// server ends the block's body first; one that ends with a line comment has it ended.
+TEST(Rewriter, AnExecTextEndingInsideAStringNameOrCommentIsRefused)
+{
+    struct Case
+    {
+        const char* text;
+        bool refused;
+        const char* written;
+    };
+    const Case cases[] = {
+        {"EXEC('if]SET''')SET", true, ""},
+        {"IF 1 = 1 EXEC ('DELETE FROM t WHERE a = ''x')", true, ""},
+        {"IF 1 = 1 EXEC ('DELETE FROM t WHERE a = N''x')", true, ""},
+        {"IF 1 = 1 EXEC ('DELETE FROM [t')", true, ""},
+        {"IF 1 = 1 EXEC ('DELETE FROM t /* a /* b */')", true, ""},
+        {"IF 1 = 1 EXEC ('DELETE FROM t WHERE a = ''x''''''') ELSE DELETE FROM u", false,
+         "'x'''"},
+        {"IF 1 = 1 EXEC ('DELETE FROM t /* a /* b */ */') ELSE DELETE FROM u", false, "*/"},
+        {"IF 1 = 1 EXEC ('DELETE FROM t -- the end') ELSE DELETE FROM u", false, "the end\n"},
+    };
+    tsql::Rewriter rewriter;
+    tsql::RewriteResult result;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        rewriter.Rewrite(c.text, result);
+        if (c.refused) {
+            // An unclosed bracketed name is refused as one wherever it stands.
+            EXPECT_FALSE(result.error.empty()) << result.text;
+            continue;
+        }
+        EXPECT_EQ(result.error, "");
+        EXPECT_NE(result.text.find(c.written), std::string::npos) << result.text;
+        EXPECT_NE(result.text.find("DELETE FROM u"), std::string::npos) << result.text;
+    }
+}
+
 TEST(Rewriter, ReusedResultHoldsOnlyTheLastText)
 {
     tsql::Rewriter rewriter;
