@@ -62,6 +62,11 @@ public:
         Op(ZOp::BCAL);
         return Byte(zbuiltin::FindRow(zbuiltin::Table1(), zbuiltin::Table1Size(), name));
     }
+    Code& PayrollBuiltin(const char* name)
+    {
+        Op(ZOp::BCAL2);
+        return Byte(zbuiltin::FindRow(zbuiltin::Table2(), zbuiltin::Table2Size(), name));
+    }
     const std::vector<std::uint8_t>& Bytes() const { return m_bytes; }
 
 private:
@@ -386,8 +391,8 @@ TEST(Z2VM, SequencesRunAsTheirInstructions)
 }
 
 // A damaged image ends alike, counted or with its sequences dispatched at once, and so does
-// one that leaves a report or a file open: each run is a session of its own, so what the
-// run before it left open changes nothing.
+// one that leaves a report or a file open or a payroll context loaded: each run is a session
+// of its own, so what the run before it left open changes nothing.
 TEST(Z2VM, DamagedImagesEndAlikeBothWays)
 {
     struct Case
@@ -418,6 +423,20 @@ TEST(Z2VM, DamagedImagesEndAlikeBothWays)
                                   .Text("r", 1).StringOf(0, 2).StringOf(2, 1)
                                   .Builtin("fopen").Op16(ZOp::JMP, 0).Bytes()),
          ""},
+        // The payroll context loaded and left: the result is the context the run found
+        // (0 none, -1 the calculation tables, 1 an employee's account).
+        {"the calculation tables left loaded",
+         ZTestHost::CodeImage(Code().Builtin("Z_Context").PayrollBuiltin("LoadCT")
+                                  .Op(ZOp::DROPD).Op16(ZOp::JMP, 0).Bytes()),
+         ""},
+        {"an employee's account left loaded",
+         ZTestHost::CodeImage(Code().Builtin("Z_Context").PayrollBuiltin("LoadPC")
+                                  .Op(ZOp::DROPD).Op16(ZOp::JMP, 0).Bytes()),
+         ""},
+        // Tables a run before left loaded made its UnLoadCT succeed where the next run's was
+        // refused.
+        {"calculation-tables-left-loaded-for-the-next-run",
+         corpus("calculation-tables-left-loaded-for-the-next-run"), "UnLoadCT"},
         {"stack-below-frame", corpus("stack-below-frame"), "Error"},
         {"stack-top-far", corpus("stack-top-far"), "Error"},
         {"call-chain-return-address-out-of-reach",

@@ -3,6 +3,7 @@
 
 #include "Sessions.h"
 #include "TQuery.h"
+#include "../payroll/Payroll.h"
 
 #include <tallyman/TZCompiler.h>
 #include <tallyman/ZBuiltinTable.h>
@@ -202,9 +203,13 @@ ZTestHost::Result ZTestHost::Run(const std::string& source, const std::string& n
 ZTestHost::Outcome ZTestHost::RunImage(const std::uint8_t* code, std::size_t size, bool counted)
 {
     // A report, file, console or cursor a run leaves open belongs to its session and changes
-    // what the next run of the session does (an open report is not opened again): each run
-    // starts as a new session does, or the second of two runs would not be the first's twin.
+    // what the next run of the session does (an open report is not opened again), and so do
+    // the payroll contexts a LoadCT or LoadPC left loaded (an UnLoadCT then succeeds): each
+    // run starts as a new session does, or the second of two runs would not be the first's
+    // twin.
     z_init0();
+    if (PayrollEngine().sessionStart != nullptr)
+        PayrollEngine().sessionStart();
     m_output.clear();
     m_statements.clear();
     m_globalMemory.clear();
