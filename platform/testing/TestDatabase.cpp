@@ -246,7 +246,10 @@ const std::string& TestDatabaseName()
     const std::string& source = kind && std::string_view(kind) == "schema"
                                     ? server.templateName
                                     : server.repositoryName;
-    ExecuteOnServer("postgres", "CREATE DATABASE " + Quote(name) + " TEMPLATE " + Quote(source));
+    // Copying the template's files is a third cheaper than writing them through the log, and
+    // the test cluster runs without fsync, so the checkpoints it takes cost little.
+    ExecuteOnServer("postgres", "CREATE DATABASE " + Quote(name) + " TEMPLATE " + Quote(source)
+                                    + " STRATEGY FILE_COPY");
     clone.name = name;
     if (!clone.registered) {
         std::atexit(DropClone);

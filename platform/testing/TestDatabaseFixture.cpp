@@ -8,6 +8,12 @@
 #include <text/Cp1251.h>
 #include <tsql/CompatibilitySchema.h>
 
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+#include <QRandomGenerator>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -43,6 +49,27 @@ void RunCluster(const std::string& arguments)
     const std::string command = ShellQuote(QUOR_PGCLUSTER) + " " + arguments;
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("tools/pgcluster failed: " + command);
+}
+
+// The server stores a password as a SCRAM verifier of 4096 rounds, which the client must
+// repeat at every connection: about ten milliseconds of each of the many connections a test
+// run makes. The test cluster's login keeps SCRAM with a verifier of one round, so a wrong
+// password is still refused.
+std::string OneRoundVerifier(const std::string& password)
+{
+    QByteArray salt(16, '\0');
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()),
+                                           salt.size() / sizeof(quint32));
+    const QByteArray secret = QByteArray::fromStdString(password);
+    const auto hmac = [](const QByteArray& key, const QByteArray& message) {
+        return QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha256);
+    };
+    const QByteArray salted = hmac(secret, salt + QByteArray("\0\0\0\1", 4));
+    const QByteArray storedKey =
+        QCryptographicHash::hash(hmac(salted, "Client Key"), QCryptographicHash::Sha256);
+    const QByteArray serverKey = hmac(salted, "Server Key");
+    return "SCRAM-SHA-256$1:" + salt.toBase64().toStdString() + "$"
+           + storedKey.toBase64().toStdString() + ":" + serverKey.toBase64().toStdString();
 }
 
 std::map<std::string, std::string> ReadRecord(const std::string& file)
@@ -114,6 +141,13 @@ void Setup(const std::string& file)
             throw std::runtime_error("cannot write " + file);
     }
     ::setenv("QUOR_TEST_DATABASE", file.c_str(), 1);
+    // The client prepares a password of other than ASCII characters before hashing it; such
+    // a one keeps the server's verifier.
+    const std::string password = testsupport::TestDatabasePassword();
+    if (std::all_of(password.begin(), password.end(),
+                    [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        testsupport::ExecuteOnServer("postgres", "ALTER ROLE \"" + login + "\" PASSWORD '"
+                                                     + OneRoundVerifier(password) + "'");
 
     // As every repository: code page 1251 on the server too (tools/create-repository).
     testsupport::ExecuteOnServer("postgres", std::string("CREATE DATABASE ") + TemplateName
