@@ -364,6 +364,8 @@ function(quor_add_benchmark name)
     endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark_main)
+    # Measured in Release; a Debug build's benchmark needs only the tests' line tables.
+    target_compile_options(${name} PRIVATE ${QUOR_TEST_COMPILE_OPTIONS})
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
     set(props LABELS bench TIMEOUT 300)
     if(ARG_DATABASE)
