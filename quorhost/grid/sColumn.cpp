@@ -42,11 +42,13 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -280,7 +282,7 @@ public:
             g.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, &g);
             cell.setLeft(cell.left() + side + 3);
         }
-        const bool shortened = sColumn::MakeShortString(metrics, text, cell.width(), 2);
+        const bool shortened = Shorten(font, metrics, text, cell.width());
         Qt::Alignment align = Qt::AlignLeft;
         if (!shortened && (info->flags & sColumn::Numeric))
             align = (info->flags & sColumn::Date) ? Qt::AlignHCenter : Qt::AlignRight;
@@ -365,7 +367,51 @@ private:
         painter.fillRect(QRect(rect.right() + 1, rect.top() + 1, 1, rect.height()), colour);
     }
 
+    // MakeShortString, kept by font, width and text: a repaint of the same rows (a
+    // re-query, a move of the focus) measures no text again, where the measures of one
+    // shortened text cost as much as drawing a row.
+    bool Shorten(const QFont& font, const QFontMetrics& metrics, std::string& text,
+                 int width) const
+    {
+        constexpr std::size_t MostKept = 4096;
+        // The rows' font and the selected row's: one set of texts each.
+        ShortTexts* texts = nullptr;
+        for (ShortTexts& candidate : m_shortTexts)
+            if (candidate.font == font)
+                texts = &candidate;
+        if (!texts) {
+            texts = &m_shortTexts[m_nextShortTexts];
+            m_nextShortTexts = (m_nextShortTexts + 1) % m_shortTexts.size();
+            texts->font = font;
+            texts->kept.clear();
+        }
+        std::string key = std::to_string(width);
+        key += '\x1f';
+        key += text;
+        if (const auto kept = texts->kept.find(key); kept != texts->kept.end()) {
+            if (!kept->second.first)
+                return false;
+            text = kept->second.second;
+            return true;
+        }
+        const bool shortened = sColumn::MakeShortString(metrics, text, width, 2);
+        if (texts->kept.size() >= MostKept)
+            texts->kept.clear();
+        texts->kept.emplace(std::move(key),
+                            std::make_pair(shortened, shortened ? text : std::string()));
+        return shortened;
+    }
+
+    struct ShortTexts
+    {
+        QFont font;
+        // By width and text: whether it was shortened, and to what.
+        std::unordered_map<std::string, std::pair<bool, std::string>> kept;
+    };
+
     sColumn& m_grid;
+    mutable std::array<ShortTexts, 2> m_shortTexts;
+    mutable std::size_t m_nextShortTexts = 0;
 };
 
 sColumn::sColumn(QWidget* parent)
@@ -1174,12 +1220,17 @@ bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, in
         text = "...";
         return true;
     }
-    std::size_t n = std::min<std::size_t>(text.size(), 255);
+    // The longest beginning that fits beside the dots; a beginning is never narrower than
+    // a shorter one, so halving finds it in a few measures, where a paint has many cells.
+    const std::size_t n = std::min<std::size_t>(text.size(), 255);
     std::size_t keep = 0;
-    for (std::size_t k = n - 1; k >= 1; --k) {
+    for (std::size_t low = 1, high = n - 1; low <= high && high >= 1;) {
+        const std::size_t k = low + (high - low) / 2;
         if (metrics.horizontalAdvance(ui::ToQString(text.substr(0, k))) + offset + dots <= width) {
             keep = k;
-            break;
+            low = k + 1;
+        } else {
+            high = k - 1;
         }
     }
     text = text.substr(0, keep) + "...";
