@@ -8,6 +8,7 @@
 #include "odbc/Messages.h"
 #include "odbc/CRecordset.h"
 #include "odbc/Statement.h"
+#include "RowSource.h"
 #include "SessionKey.h"
 #include "TransactionControl.h"
 
@@ -617,13 +618,37 @@ void CDatabase::EndLazyStart(bool commit) noexcept
     CountRequest();
     std::optional<CDBException> failure =
         SendOwnTransactionStatement(*this, commit ? "COMMIT" : "ROLLBACK");
+    if (failure) {
+        m_linkLost = m_linkLost || failure->m_connectionLost;
+        // A failed COMMIT has rolled back; anything short of that is ended here.
+        SendOwnTransactionStatement(*this, "ROLLBACK");
+        if (commit)
+            owner->NoteLazyStartFailure(*failure);
+    }
+    // The cursor this start's query replaced goes now that the new one is shown.
+    SendHeldCloses();
+}
+
+void CDatabase::SendHeldCloses() noexcept
+{
+    if (m_bTransactionPending || d->lazyStarter || !IsOpen() || m_linkLost)
+        return;
+    const auto session = Session();
+    if (!session || !odbc::detail::HeldClosePending(session.get()))
+        return;
+    const odbc::detail::CarriedCloses closes = odbc::detail::TakePendingCloses(session.get());
+    CountRequest();
+    std::optional<CDBException> failure = SendOwnTransactionStatement(*this, closes.text.c_str());
     if (!failure)
         return;
-    m_linkLost = m_linkLost || failure->m_connectionLost;
-    // A failed COMMIT has rolled back; anything short of that is ended here.
-    SendOwnTransactionStatement(*this, "ROLLBACK");
-    if (commit)
-        owner->NoteLazyStartFailure(*failure);
+    // One of them was closed by other means and stopped the text: the others one by one.
+    for (const std::string& name : closes.names) {
+        if (failure && failure->m_connectionLost) {
+            m_linkLost = true;
+            return;
+        }
+        failure = SendOwnTransactionStatement(*this, ("CLOSE " + name).c_str());
+    }
 }
 
 odbc::LazyStartReads::LazyStartReads(CDatabase& database) : m_database(database)

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <utility>
 
 using odbc::detail::KeyValue;
 
@@ -262,8 +263,10 @@ std::unique_ptr<odbc::LazyStartReads> OwnStatements(const CRecordset& recordset,
 
 bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
 {
-    if (IsOpen())
+    if (IsOpen()) {
+        LeaveCloseToNextOpen();
         Close();
+    }
     SetState(openType, sql, options);
     if (!AllocHstmt())
         return false;
@@ -293,6 +296,18 @@ bool CRecordset::Open(unsigned openType, const char* sql, std::uint32_t options)
         throw;
     }
     return true;
+}
+
+void CRecordset::LeaveCloseToNextOpen()
+{
+    d->closingToReopen = true;
+}
+
+void CRecordset::SendHeldCloses() noexcept
+{
+    // Left to the open's own exchanges: a lazy start sends them as it ends.
+    if (m_pDatabase && !m_pDatabase->IsLazyStartOpen())
+        m_pDatabase->SendHeldCloses();
 }
 
 bool CRecordset::IsLazyStartOpen() const
@@ -503,6 +518,7 @@ void CRecordset::ExecuteStatement()
     long firstWindow = -1;
     d->declaredOutside = d->useCursor && !m_pDatabase->IsTransactionPending()
                          && !m_pDatabase->IsLazyStartOpen();
+    d->declaredInLazyStart = d->useCursor && IsLazyStartOpen();
     if (d->useCursor && d->declaredDirectly && !m_pDatabase->IsTransactionPending()
         && !m_pDatabase->IsLazyStartOpen()) {
         // Declared directly, the cursor's first window comes back in the same exchange,
@@ -544,6 +560,9 @@ void CRecordset::ExecuteStatement()
                                                       fetched);
     }
     d->editingPending = m_bUpdatable || m_bAppendable;
+    // The cursor this one replaced goes once its first window is in hand (or, in a lazy
+    // start, as that ends).
+    SendHeldCloses();
 }
 
 void CRecordset::PrepareAndExecute()
@@ -668,15 +687,20 @@ void CRecordset::RunFieldExchange(unsigned operation, void* field)
 
 void CRecordset::Close()
 {
+    const bool reopening = std::exchange(d->closingToReopen, false);
     if (!IsOpen())
         return;
     m_nEditMode = noMode;
-    if (IsLazyStartOpen())
+    const bool lazyStartOpen = IsLazyStartOpen();
+    if (lazyStartOpen)
         m_pDatabase->EndLazyStart(false);
     d->lazyFailure.reset();
     // A cursor declared outside every transaction may leave its close to the session's
-    // next declaration.
-    if (d->source && d->declaredOutside)
+    // next declaration; one held past its lazy start too, when the recordset opens again.
+    const bool held = d->declaredOutside || (d->declaredInLazyStart && !lazyStartOpen);
+    if (d->source && held && reopening)
+        d->source->CloseWithNextOpen(d->declaredOutside);
+    else if (d->source && d->declaredOutside)
         d->source->CloseLater();
     else if (d->source)
         d->source->Close();
@@ -711,6 +735,8 @@ void CRecordset::Close()
     d->stampsReadSince.reset();
     d->editingPending = false;
     d->useCursor = false;
+    d->declaredOutside = false;
+    d->declaredInLazyStart = false;
     d->windowRows = 0;
     d->describedWindowRows = 0;
     m_rgRowStatus.clear();
@@ -723,6 +749,9 @@ void CRecordset::Close()
         m_pDatabase->RemoveRecordset(this);
         d->registered = false;
     }
+    // No open follows: a held cursor's close left to one goes now.
+    if (!reopening)
+        SendHeldCloses();
 }
 
 void CRecordset::FreeDataCache()
@@ -737,14 +766,31 @@ bool CRecordset::Requery()
     if (!IsOpen())
         return false;
     // The new query is read as any other: a lazy start is for the first screen.
-    if (IsLazyStartOpen())
+    const bool lazyStartOpen = IsLazyStartOpen();
+    if (lazyStartOpen)
         m_pDatabase->EndLazyStart(false);
     d->lazyFailure.reset();
     if (m_nEditMode != noMode)
         CancelUpdate();
-    if (d->source)
+    // The old cursor, held past its transaction, is closed after the new one's first
+    // window.
+    const bool held = d->declaredOutside || (d->declaredInLazyStart && !lazyStartOpen);
+    if (d->source && held)
+        d->source->CloseWithNextOpen(false);
+    else if (d->source)
         d->source->Close();
     d->source.reset();
+    try {
+        RunQueryAgain();
+    } catch (...) {
+        SendHeldCloses();
+        throw;
+    }
+    return true;
+}
+
+void CRecordset::RunQueryAgain()
+{
     d->statement->CloseCursor();
     SQLFreeStmt(m_hstmt, SQL_RESET_PARAMS);
     if (m_strFilter != d->requeryFilter || m_strSort != d->requerySort) {
@@ -781,7 +827,6 @@ bool CRecordset::Requery()
     if (GetODBCFieldCount() > 0)
         MoveNext();
     m_bBOF = m_bEOF;
-    return true;
 }
 
 // Moving.

@@ -138,6 +138,11 @@ struct CRecordset::Impl
     // The cursor was declared outside any transaction (the lazy start's included): it
     // outlives every rollback, so its close may wait for a later exchange.
     bool declaredOutside = false;
+    // The cursor was declared inside its own lazy start: held past it once that commits.
+    bool declaredInLazyStart = false;
+    // Close runs for an open that follows (LeaveCloseToNextOpen): a held cursor's close may go
+    // with that open's exchanges.
+    bool closingToReopen = false;
     // The cursor was declared in one exchange, unprepared (option declareDirectly).
     bool declaredDirectly = false;
     // The failure of the commit that ended this recordset's lazy start, raised once.

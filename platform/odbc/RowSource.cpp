@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace odbc::detail {
 
@@ -31,8 +32,14 @@ namespace {
 // next one closes them all at once.
 constexpr std::size_t MostPendingCloses = 8;
 
+// The blocks a window holds after a jump forward.
+constexpr SQLULEN JumpWindowBlocks = 4;
+
 std::mutex g_pendingGuard;
 std::unordered_map<const void*, std::vector<std::string>> g_pending;
+// Sessions whose pending closes include a cursor held whole past its transaction: one
+// that holds every row of its result on the server, which goes at the next chance.
+std::unordered_set<const void*> g_pendingHeld;
 
 std::string CloseText(const std::vector<std::string>& names)
 {
@@ -198,44 +205,23 @@ public:
 
     void CloseLater() noexcept override
     {
-        if (m_closed)
-            return;
-        CDatabase& database = m_statement.Database();
-        const auto session = FindStatement(m_statement.Handle());
         // Read whole by its first window, the cursor holds only those rows on the server,
         // and, outside a transaction, no lock and no snapshot.
-        if (!m_wholeInFirstWindow || !session || database.IsTransactionPending()
-            || database.IsLazyStartOpen() || !database.IsOpen() || database.IsConnectionLost()) {
+        if (!m_wholeInFirstWindow) {
             Close();
             return;
         }
-        std::vector<std::string> names;
-        {
-            const std::lock_guard guard(g_pendingGuard);
-            std::vector<std::string>& pending = g_pending[session.get()];
-            pending.push_back(m_name);
-            if (pending.size() >= MostPendingCloses)
-                names.swap(pending);
-        }
-        m_closed = true;
-        m_side.reset();
-        if (names.empty())
-            return;
-        try {
-            m_statement.CloseCursor();
-            m_statement.ExecuteDirect(CloseText(names), TextDialect::Native);
-            m_statement.CloseCursor();
-        } catch (const CDBException&) {
-            // One of them is gone (the batch was undone whole): the others one by one.
-            for (const std::string& name : names) {
-                try {
-                    m_statement.CloseCursor();
-                    m_statement.ExecuteDirect("CLOSE " + name, TextDialect::Native);
-                } catch (const CDBException&) {
-                }
-            }
-            m_statement.CloseCursor();
-        }
+        Defer(false);
+    }
+
+    void CloseWithNextOpen(bool later) noexcept override
+    {
+        if (!m_wholeInFirstWindow)
+            Defer(true);
+        else if (later)
+            CloseLater();
+        else
+            Close();
     }
 
     void Close() noexcept override
@@ -264,6 +250,52 @@ public:
     void FirstWindowRead(long got) { TakeWindow(1, got, m_windowRows); }
 
 private:
+    // Leaves the close to a later exchange of the session, outside every transaction;
+    // `held` says that the cursor holds more than its first window.
+    void Defer(bool held) noexcept
+    {
+        if (m_closed)
+            return;
+        CDatabase& database = m_statement.Database();
+        const auto session = FindStatement(m_statement.Handle());
+        if (!session || database.IsTransactionPending() || database.IsLazyStartOpen()
+            || !database.IsOpen() || database.IsConnectionLost()) {
+            Close();
+            return;
+        }
+        std::vector<std::string> names;
+        {
+            const std::lock_guard guard(g_pendingGuard);
+            std::vector<std::string>& pending = g_pending[session.get()];
+            pending.push_back(m_name);
+            if (held)
+                g_pendingHeld.insert(session.get());
+            if (pending.size() >= MostPendingCloses) {
+                names.swap(pending);
+                g_pendingHeld.erase(session.get());
+            }
+        }
+        m_closed = true;
+        m_side.reset();
+        if (names.empty())
+            return;
+        try {
+            m_statement.CloseCursor();
+            m_statement.ExecuteDirect(CloseText(names), TextDialect::Native);
+            m_statement.CloseCursor();
+        } catch (const CDBException&) {
+            // One of them is gone (the batch was undone whole): the others one by one.
+            for (const std::string& name : names) {
+                try {
+                    m_statement.CloseCursor();
+                    m_statement.ExecuteDirect("CLOSE " + name, TextDialect::Native);
+                } catch (const CDBException&) {
+                }
+            }
+            m_statement.CloseCursor();
+        }
+    }
+
     Statement& Side()
     {
         if (!m_side) {
@@ -293,15 +325,19 @@ private:
     }
 
     // A window of rows from `first`: as many as a window holds when the read goes
-    // forward, in whole blocks so that the next window begins where a block does; only
-    // the rows asked for when it goes back.
+    // forward, in whole blocks so that the next window begins where a block does; a few
+    // blocks after a jump forward, where the user looks, the read going on from there by
+    // whole windows again; only the rows asked for when it goes back.
     void ReadWindow(long first, SQLULEN arraySize, bool backward)
     {
-        const SQLULEN rows = backward ? arraySize
-                                      : (std::max(m_windowRows, arraySize) + arraySize - 1)
-                                            / arraySize * arraySize;
+        const bool jump = first != m_serverPosition + 1;
+        SQLULEN rows = (std::max(m_windowRows, arraySize) + arraySize - 1) / arraySize * arraySize;
+        if (backward)
+            rows = arraySize;
+        else if (jump)
+            rows = std::min(rows, JumpWindowBlocks * arraySize);
         m_statement.CloseCursor();
-        if (first != m_serverPosition + 1) {
+        if (jump) {
             Send(Side(), "MOVE ABSOLUTE " + std::to_string(first - 1) + " IN " + m_name);
             Side().CloseCursor();
         }
@@ -356,6 +392,7 @@ CarriedCloses TakePendingCloses(const void* session)
             return closes;
         closes.names = std::move(found->second);
         g_pending.erase(found);
+        g_pendingHeld.erase(session);
     }
     closes.text = CloseText(closes.names);
     return closes;
@@ -365,6 +402,13 @@ void ForgetPendingCloses(const void* session)
 {
     const std::lock_guard guard(g_pendingGuard);
     g_pending.erase(session);
+    g_pendingHeld.erase(session);
+}
+
+bool HeldClosePending(const void* session)
+{
+    const std::lock_guard guard(g_pendingGuard);
+    return g_pendingHeld.contains(session);
 }
 
 std::unique_ptr<RowSource> MakeDriverRowSource(Statement& statement, bool forwardOnly,

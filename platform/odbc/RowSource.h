@@ -42,6 +42,13 @@ public:
     // a cursor outside any transaction only: one declared in a transaction that may still
     // roll back closes now.
     virtual void CloseLater() noexcept { Close(); }
+    // For a cursor held past its transaction, of a recordset about to open again: one
+    // that holds more than its first window leaves its close to the session's next
+    // exchange that carries closes, which the recordset's open makes sure of (its
+    // declaration, the end of its lazy start, or one of its own after its first window),
+    // since freeing a held result of many rows takes the server a while the user need not
+    // wait for; any other closes as CloseLater (`later`) or Close does.
+    virtual void CloseWithNextOpen(bool later) noexcept { later ? CloseLater() : Close(); }
     // The text of the last statement sent for rows, for the trace.
     virtual std::string Kind() const = 0;
 };
@@ -70,6 +77,8 @@ struct CarriedCloses
 CarriedCloses TakePendingCloses(const void* session);
 // The session has ended: its cursors went with it.
 void ForgetPendingCloses(const void* session);
+// Whether a cursor holding more than its first window waits for its close on the session.
+bool HeldClosePending(const void* session);
 
 // Reads a column of the statement's current row whole (in pieces); false for NULL.
 bool ReadColumnWhole(Statement& statement, SQLUSMALLINT column, SQLSMALLINT cType,

@@ -39,14 +39,17 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -280,7 +283,7 @@ public:
             g.style()->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, &g);
             cell.setLeft(cell.left() + side + 3);
         }
-        const bool shortened = sColumn::MakeShortString(metrics, text, cell.width(), 2);
+        const bool shortened = Shorten(font, metrics, text, cell.width());
         Qt::Alignment align = Qt::AlignLeft;
         if (!shortened && (info->flags & sColumn::Numeric))
             align = (info->flags & sColumn::Date) ? Qt::AlignHCenter : Qt::AlignRight;
@@ -319,8 +322,7 @@ public:
             }
         } else {
             const QRect textRect = cell.adjusted(2, 0, align == Qt::AlignRight ? -5 : -1, 0);
-            painter->drawText(textRect, align | Qt::AlignVCenter | Qt::TextSingleLine,
-                              ui::ToQString(text));
+            DrawLine(*painter, font, textRect, align, text);
         }
         if (g.m_BitOptions & sColumn::GridLines)
             DrawGridLines(*painter,
@@ -365,7 +367,94 @@ private:
         painter.fillRect(QRect(rect.right() + 1, rect.top() + 1, 1, rect.height()), colour);
     }
 
+    // The texts of the cells kept by font: a repaint of the same rows (a re-query, a move
+    // of the focus) measures and lays out no text again, where measuring a shortened text
+    // or laying out a line costs more than drawing it.
+    struct CellTexts
+    {
+        QFont font;
+        // By width and text: whether MakeShortString shortened it, and to what.
+        std::unordered_map<std::string, std::pair<bool, std::string>> kept;
+        // Lines laid out, by text.
+        std::unordered_map<std::string, QStaticText> lines;
+    };
+    static constexpr std::size_t MostKept = 4096;
+
+    // The rows' font and the selected row's: one set of texts each.
+    CellTexts& TextsOf(const QFont& font) const
+    {
+        for (CellTexts& candidate : m_cellTexts)
+            if (candidate.font == font)
+                return candidate;
+        CellTexts& texts = m_cellTexts[m_nextCellTexts];
+        m_nextCellTexts = (m_nextCellTexts + 1) % m_cellTexts.size();
+        texts.font = font;
+        texts.kept.clear();
+        texts.lines.clear();
+        return texts;
+    }
+
+    // The text on one line in the rectangle, centred upright and aligned across as given,
+    // as the painter's text of a single line lies; laid out once.
+    void DrawLine(QPainter& painter, const QFont& font, const QRect& rect, Qt::Alignment align,
+                  const std::string& text) const
+    {
+        const Qt::Alignment across = align & Qt::AlignHorizontal_Mask;
+        const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20;
+        });
+        CellTexts& texts = TextsOf(font);
+        auto line = plain ? texts.lines.find(text) : texts.lines.end();
+        if (plain && line == texts.lines.end()) {
+            if (texts.lines.size() >= MostKept)
+                texts.lines.clear();
+            QStaticText laid(ui::ToQString(text));
+            laid.setTextFormat(Qt::PlainText);
+            laid.prepare(painter.transform(), font);
+            line = texts.lines.emplace(text, std::move(laid)).first;
+        }
+        const QSizeF size = plain ? line->second.size() : QSizeF();
+        // Wider than its cell the line is clipped, and other bytes are the painter's to
+        // read: both as the painter draws them.
+        if (!plain || size.width() > rect.width()) {
+            painter.drawText(rect, align | Qt::AlignVCenter | Qt::TextSingleLine,
+                             ui::ToQString(text));
+            return;
+        }
+        qreal x = rect.x();
+        if (across & Qt::AlignRight)
+            x += rect.width() - size.width();
+        else if (across & Qt::AlignHCenter)
+            x += (rect.width() - size.width()) / 2;
+        painter.drawStaticText(QPointF(x, rect.y() + (rect.height() - size.height()) / 2),
+                               line->second);
+    }
+
+    // MakeShortString, kept by font, width and text.
+    bool Shorten(const QFont& font, const QFontMetrics& metrics, std::string& text,
+                 int width) const
+    {
+        CellTexts* texts = &TextsOf(font);
+        std::string key = std::to_string(width);
+        key += '\x1f';
+        key += text;
+        if (const auto kept = texts->kept.find(key); kept != texts->kept.end()) {
+            if (!kept->second.first)
+                return false;
+            text = kept->second.second;
+            return true;
+        }
+        const bool shortened = sColumn::MakeShortString(metrics, text, width, 2);
+        if (texts->kept.size() >= MostKept)
+            texts->kept.clear();
+        texts->kept.emplace(std::move(key),
+                            std::make_pair(shortened, shortened ? text : std::string()));
+        return shortened;
+    }
+
     sColumn& m_grid;
+    mutable std::array<CellTexts, 2> m_cellTexts;
+    mutable std::size_t m_nextCellTexts = 0;
 };
 
 sColumn::sColumn(QWidget* parent)
@@ -1174,12 +1263,17 @@ bool sColumn::MakeShortString(const QFontMetrics& metrics, std::string& text, in
         text = "...";
         return true;
     }
-    std::size_t n = std::min<std::size_t>(text.size(), 255);
+    // The longest beginning that fits beside the dots; a beginning is never narrower than
+    // a shorter one, so halving finds it in a few measures, where a paint has many cells.
+    const std::size_t n = std::min<std::size_t>(text.size(), 255);
     std::size_t keep = 0;
-    for (std::size_t k = n - 1; k >= 1; --k) {
+    for (std::size_t low = 1, high = n - 1; low <= high && high >= 1;) {
+        const std::size_t k = low + (high - low) / 2;
         if (metrics.horizontalAdvance(ui::ToQString(text.substr(0, k))) + offset + dots <= width) {
             keep = k;
-            break;
+            low = k + 1;
+        } else {
+            high = k - 1;
         }
     }
     text = text.substr(0, keep) + "...";

@@ -941,6 +941,19 @@ int sShowTable::OnResetCompile(sTable* table, bool keepPosition, bool forget,
     }
     RestoreFieldsManager(m_table);
     const QPointer<sShowTable> self(this);
+    // The rows read again and the walk back to the focused row are painted once, as they
+    // end, instead of at every scroll on the way (each moving the window's pixels).
+    struct PaintAfter
+    {
+        QPointer<QWidget> rows;
+        bool painting;
+        ~PaintAfter()
+        {
+            if (rows)
+                rows->setUpdatesEnabled(painting);
+        }
+    } paintAfter{viewport(), viewport()->updatesEnabled()};
+    viewport()->setUpdatesEnabled(false);
     ReRead();
     if (self && !(m_fetchState & Broken))
         Refocus(kept, flags & RefocusByPlace);

@@ -403,8 +403,10 @@ int sTable::RunText(const std::string& text, bool prepareOnly, bool rebuildField
         m_dwRowsetSize = 1;
     }
     const std::uint32_t rowset = m_dwRowsetSize;
-    if (IsOpen())
+    if (IsOpen()) {
+        LeaveCloseToNextOpen();
         CloseStatement();
+    }
     sSqlManager* connection = sqlManager();
     // SQL Server gives a connection one forward-only cursor at a time: while another holds
     // it, the recordset runs on a clone of the pool.

@@ -201,6 +201,9 @@ private:
     std::shared_ptr<const odbc::detail::SessionKey> Session() const;
     // Opens the read-only transaction of a lazy start for the recordset.
     void BeginLazyStart(CRecordset* recordset);
+    // Sends the closes waiting on the session when one of them is of a cursor held past
+    // its transaction, outside every transaction; nothing inside one. Never raises.
+    void SendHeldCloses() noexcept;
     void AddRecordset(CRecordset* recordset);
     void RemoveRecordset(CRecordset* recordset);
 

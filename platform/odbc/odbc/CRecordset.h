@@ -67,6 +67,9 @@ public:
                       std::uint32_t options = none);
     // Closes the cursor and frees the statements. Never raises.
     virtual void Close();
+    // The next Close is for an open that follows it: the close of a cursor held past its
+    // transaction goes with that open's exchanges, after its first window.
+    void LeaveCloseToNextOpen();
     // Runs the query again with the parameters' current values, and with the filter and
     // sort as they are now.
     virtual bool Requery();
@@ -298,6 +301,11 @@ private:
     void RequireColumnOfCurrentRow(short index);
     void PrepareEditing();
     void DeclareCursor();
+    // Requery's run after the old cursor went.
+    void RunQueryAgain();
+    // Sends the closes of held cursors that wait on the session, unless a lazy start is
+    // open, which sends them as it ends.
+    void SendHeldCloses() noexcept;
     // Sends one row change for row `row` (from 1) of the block: the fields' values from
     // the field exchange (single rows) or from the block; the rows the statement changed.
     SQLLEN ExecuteChange(int kind, std::uint16_t row, const std::vector<unsigned>& fields,

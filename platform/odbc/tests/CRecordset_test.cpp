@@ -749,25 +749,32 @@ TEST_F(Recordset, TheCursorSeesTheConnectionsTemporaryTablesAndUncommittedRows)
               "0");
 }
 
+// The numbers 1 .. rows in order, as a text to open.
+std::string Series(long rows)
+{
+    return "SELECT g AS n FROM generate_series(1, " + std::to_string(rows) + ") g ORDER BY g";
+}
+
+// The rows the driver holds for the recordset's statement.
+SQLLEN HeldRows(const CRecordset& recordset)
+{
+    SQLLEN rows = -1;
+    SQLRowCount(recordset.m_hstmt, &rows);
+    return rows;
+}
+
 TEST_F(Recordset, ALargeResultIsHeldOneWindowAtATime)
 {
     // However many rows the query gives, the driver holds only the rows of the cursor's
     // last window.
     constexpr long Rows = 50000;
     Numbers numbers(&db);
-    ASSERT_TRUE(numbers.Open(CRecordset::snapshot,
-                             ("SELECT g AS n FROM generate_series(1, " + std::to_string(Rows)
-                              + ") g ORDER BY g")
-                                 .c_str()));
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Series(Rows).c_str()));
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors WHERE statement LIKE 'DECLARE "
                              "quor_cursor_%'",
                          Native),
               "1");
-    auto heldRows = [&] {
-        SQLLEN rows = -1;
-        SQLRowCount(numbers.m_hstmt, &rows);
-        return rows;
-    };
+    const auto heldRows = [&] { return HeldRows(numbers); };
     long read = 0;
     SQLLEN most = 0;
     for (; !numbers.IsEOF(); numbers.MoveNext()) {
@@ -784,6 +791,25 @@ TEST_F(Recordset, ALargeResultIsHeldOneWindowAtATime)
     EXPECT_LE(heldRows(), Rows / 10);
     numbers.Close();
     EXPECT_EQ(QueryValue(db, "SELECT count(*) FROM pg_cursors", Native), "0");
+}
+
+TEST_F(Recordset, AJumpForwardReadsAFewRowsAndTheReadGoesOnInOrder)
+{
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Series(50000).c_str()));
+    // Far ahead of the first window, then on past the jump's few rows, then back.
+    for (const long place : {40000L, 45000L, 30000L}) {
+        numbers.SetAbsolutePosition(place);
+        EXPECT_EQ(numbers.m_n, place);
+        EXPECT_LE(HeldRows(numbers), 16) << place;
+        long read = place;
+        for (int step = 0; step < 50 && !numbers.IsEOF(); ++step) {
+            numbers.MoveNext();
+            if (numbers.m_n != ++read)
+                break;
+        }
+        EXPECT_EQ(read, place + 50) << place;
+    }
 }
 
 // A query's column v read in blocks into a text block of 100-byte slots.

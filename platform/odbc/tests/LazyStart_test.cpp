@@ -83,6 +83,63 @@ TEST_F(LazyStart, TheFirstWindowComesInAReadOnlyTransactionThatEndsOnFinish)
     EXPECT_EQ(Cursors(), "0");
 }
 
+TEST_F(LazyStart, TheHeldCursorARequeryReplacesIsClosedWhenTheNewStartEnds)
+{
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
+    numbers.FinishLazyStart();
+    // Run again by Requery, by an open of the open recordset, and as a script's reopen
+    // (left to the open): each time only the new cursor stays.
+    const auto reopens = {
+        +[](Numbers& rs) { rs.Requery(); },
+        +[](Numbers& rs) { rs.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart); },
+        +[](Numbers& rs) {
+            rs.LeaveCloseToNextOpen();
+            rs.Close();
+            rs.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart);
+        },
+    };
+    int run = 0;
+    for (const auto reopen : reopens) {
+        ++run;
+        reopen(numbers);
+        EXPECT_EQ(numbers.m_n, 1) << run;
+        EXPECT_TRUE(db.IsLazyStartOpen()) << run;
+        numbers.SetAbsolutePosition(5000);
+        EXPECT_EQ(numbers.m_n, 5000) << run;
+        numbers.FinishLazyStart();
+        EXPECT_EQ(Cursors(), "1") << run;
+    }
+    // Inside the caller's transaction the old cursor closes at once, as before.
+    ASSERT_TRUE(db.BeginTrans());
+    numbers.Requery();
+    EXPECT_EQ(Cursors(), "1");
+    ASSERT_TRUE(db.CommitTrans());
+    // A close with no open after it takes the held cursor with it.
+    numbers.LeaveCloseToNextOpen();
+    numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart);
+    numbers.FinishLazyStart();
+    numbers.Close();
+    EXPECT_EQ(Cursors(), "0");
+}
+
+TEST_F(LazyStart, AFailedReopenLeavesNoHeldCursorBehind)
+{
+    Numbers numbers(&db);
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
+    numbers.FinishLazyStart();
+    EXPECT_THROW(numbers.Open(CRecordset::snapshot, "SELECT no_such_column AS n FROM "
+                                                    "generate_series(1, 10) g",
+                              CRecordset::lazyStart),
+                 CDBException);
+    EXPECT_EQ(Cursors(), "0");
+    ASSERT_TRUE(numbers.Open(CRecordset::snapshot, Plain, CRecordset::lazyStart));
+    numbers.FinishLazyStart();
+    numbers.m_strFilter = "no_such_column = 1";
+    EXPECT_THROW(numbers.Requery(), CDBException);
+    EXPECT_EQ(Cursors(), "0");
+}
+
 TEST_F(LazyStart, AnotherStatementCommitsFirstAndALaterRowsErrorIsRaisedOnce)
 {
     Numbers numbers(&db);

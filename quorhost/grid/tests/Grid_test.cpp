@@ -213,6 +213,21 @@ TEST(sColumn, TextsAreShortenedWithThreeDots)
     EXPECT_LE(metrics.horizontalAdvance(ui::ToQString(cut)) + 2, width);
     std::string picture = "\x04picture";
     EXPECT_FALSE(sColumn::MakeShortString(metrics, picture, 2, 2));
+    // At every width the longest beginning that fits beside the dots is kept.
+    const std::string whole = "d149231f39b05ae135fa763edb358064";
+    const int dots = metrics.horizontalAdvance(QStringLiteral("..."));
+    for (int width = dots + 2; width < metrics.horizontalAdvance(ui::ToQString(whole)) + 2;
+         ++width) {
+        std::string shortened = whole;
+        ASSERT_TRUE(sColumn::MakeShortString(metrics, shortened, width, 2)) << width;
+        std::size_t longest = 0;
+        while (longest + 1 < whole.size()
+               && metrics.horizontalAdvance(ui::ToQString(whole.substr(0, longest + 1))) + 2
+                          + dots
+                      <= width)
+            ++longest;
+        EXPECT_EQ(shortened, whole.substr(0, longest) + "...") << width;
+    }
 }
 
 TEST(sColumn, RowsAreAddedReplacedAndFreed)
