@@ -1,11 +1,15 @@
 // Test main of the programs with windows: a QApplication on the offscreen platform,
-// created after the private folders are set up, with the dialog font, and a guard that
-// fails a test on any modal window it did not expect.
+// created after the private folders are set up, with the dialog font, a guard that fails a
+// test on any modal window it did not expect, and each test after the first started with
+// no key held.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QByteArray>
+#include <QKeyEvent>
+#include <QObject>
 #include <QString>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <clocale>
 
@@ -28,6 +32,22 @@ void FilterMessages(QtMsgType type, const QMessageLogContext& context, const QSt
     previousHandler(type, context, message);
 }
 
+// The application takes its keyboard state from the last key event the test library sent,
+// and that library lets Ctrl go with an event that still has Ctrl held: after a click with
+// Ctrl, Ctrl stays held for the program until its next key event, which may come in
+// another test. Each modifier key is let go here, sent to a plain object so that no widget
+// takes it for a key of its own.
+void ReleaseModifierKeys()
+{
+    QObject nobody;
+    for (const Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_Meta}) {
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+        // As the test library sends its events: only an event from outside sets the state.
+        QSpontaneKeyEvent::setSpontaneous(&release);
+        QCoreApplication::instance()->notify(&nobody, &release);
+    }
+}
+
 }
 
 int main(int argc, char** argv)
@@ -43,6 +63,7 @@ int main(int argc, char** argv)
     QApplication::setFont(ui::DialogFont());
     testsupport::InstallModalWindowGuard();
     testsupport::AddTestReset(ui::ResetUiLanguage);
+    testsupport::AddTestReset(ReleaseModifierKeys);
     // Qt sets the C library's locale from the environment; numbers stay in the "C" form.
     std::setlocale(LC_NUMERIC, "C");
     return RUN_ALL_TESTS();
