@@ -1,15 +1,20 @@
 // The console windows of Z programs and the input dialog, offscreen.
 #include "Consoles.h"
 
+#include "Messages.h"
+
 #include <testing/ModalDriver.h>
+#include <ui/MessageBoxStyles.h>
 #include <ui/QtText.h>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -160,6 +165,76 @@ TEST_F(Consoles, PictureOfAConsoleWithItsProgressAndCancel)
     EXPECT_TRUE(window->grab().save(QStringLiteral(QUOR_TEST_PICTURES "/zConsoleOpen.png")));
 }
 
+// The input dialog of `field` with `typed` typed into it and OK pressed.
+int TypeAndConfirm(ZInputField& field, const QString& typed)
+{
+    testsupport::ModalDriver driver;
+    driver.HandleDialog<ZInputDialog>([&typed](ZInputDialog& dialog) {
+        dialog.Edit()->setText(typed);
+        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
+    });
+    return zInputDialog(1, &field);
+}
+
+// Opens a console and makes it the active window, as the window a user just looked at.
+ZConsoleDialog* OpenActiveConsole(const std::string& title)
+{
+    const int console = zConsoleOpen(title, 0);
+    ZConsoleDialog* window = zconsole::Window(console);
+    if (window == nullptr)
+        return nullptr;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) ? window : nullptr;
+}
+
+TEST_F(Consoles, ClosingTheActiveConsoleLeavesTheOneOpenedOverIt)
+{
+    ZConsoleDialog* first = OpenActiveConsole("Первая");
+    ASSERT_NE(first, nullptr);
+    const int second = zConsoleOpen("Вторая", 0);
+    ASSERT_GE(second, 0);
+    QPointer<ZConsoleDialog> window = zconsole::Window(second);
+    EXPECT_EQ(zConsoleClose(first->Slot()), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window) << "the second console went with the first";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(zConsolePut(second, "дальше", 0), 1);
+    EXPECT_EQ(zconsole::Window(second), window.data());
+}
+
+// A console closed as soon as it opened: the window system's word that it became the active
+// window comes after, and it stays the active one, hidden, until it is deleted a moment
+// later. A box or dialog asked then must not be its window, or it would go with it.
+void OpenAndCloseAConsole()
+{
+    const int console = zConsoleOpen("Закрытая", 0);
+    ASSERT_GE(console, 0);
+    EXPECT_EQ(zConsoleClose(console), 0);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(Consoles, ABoxOrInputAskedRightAfterAConsoleClosedIsAnswered)
+{
+    {
+        OpenAndCloseAConsole();
+        testsupport::ModalDriver driver;
+        driver.HandleMessageBox([](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                if (button->text() == QStringLiteral("Да"))
+                    button->click();
+        });
+        EXPECT_EQ(zMessageBox("Продолжить?", "Z Вопрос ?", MB_YESNO), IDYES);
+    }
+    OpenAndCloseAConsole();
+    std::string text;
+    ZInputField field;
+    field.prompt = "Фамилия";
+    field.width = 20;
+    field.text = &text;
+    EXPECT_EQ(TypeAndConfirm(field, QStringLiteral("Ёлкин")), 1);
+    EXPECT_EQ(text, "Ёлкин");
+}
+
 TEST(InputDialog, StartsANumberInTheOldFormAndRefusesWhatIsNotOne)
 {
     EXPECT_EQ(zconsole::NumberStartText(12, 20), "12.");
@@ -209,12 +284,7 @@ TEST(InputDialog, TakesATextOrLeavesItOnCancel)
         EXPECT_EQ(zInputDialog(1, &field), 0);
         EXPECT_EQ(text, "прежний");
     }
-    testsupport::ModalDriver driver;
-    driver.HandleDialog<ZInputDialog>([](ZInputDialog& dialog) {
-        dialog.Edit()->setText(QStringLiteral("Ёлкин"));
-        QTest::mouseClick(dialog.OkButton(), Qt::LeftButton);
-    });
-    EXPECT_EQ(zInputDialog(1, &field), 1);
+    EXPECT_EQ(TypeAndConfirm(field, QStringLiteral("Ёлкин")), 1);
     EXPECT_EQ(text, "Ёлкин");
 }
 

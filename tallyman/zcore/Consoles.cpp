@@ -57,9 +57,14 @@ ConsoleSlot* UsedSlot(int index)
     return &g_consoles[static_cast<std::size_t>(index)];
 }
 
-QWidget* FocusWindow()
+// The owner of a new console: the window the library's boxes are placed over, but never
+// another console, whose closing would take this one with it.
+QWidget* ConsoleOwner()
 {
-    return QApplication::activeWindow();
+    QWidget* owner = zmessages::OwnerWindow();
+    while (dynamic_cast<ZConsoleDialog*>(owner) != nullptr)
+        owner = zmessages::ShownWindow(owner->parentWidget());
+    return owner;
 }
 
 void DestroyWindow(ConsoleSlot& slot)
@@ -196,7 +201,7 @@ int zConsoleOpen(const std::string& title, int maximum)
     slot.title = title.substr(0, LineLimit);
     slot.used = true;
     slot.maximum = std::max(maximum, 0);
-    slot.window = new ZConsoleDialog(index, FocusWindow());
+    slot.window = new ZConsoleDialog(index, ConsoleOwner());
     slot.window->setAttribute(Qt::WA_DeleteOnClose, false);
     slot.window->setWindowTitle(ui::ToQString(slot.title));
     ShowLines(slot);
@@ -373,6 +378,6 @@ int zInputDialog(int count, ZInputField* fields)
         return 0;
     ZInputField& field = fields[0];
     field.width = std::min(field.width, field.kind == 2 ? 20 : 79);
-    ZInputDialog dialog(field, FocusWindow());
+    ZInputDialog dialog(field, zmessages::OwnerWindow());
     return dialog.exec() == QDialog::Accepted ? 1 : 0;
 }

@@ -58,11 +58,6 @@ std::string Cut(std::string text)
     return text;
 }
 
-QWidget* FocusWindow()
-{
-    return QApplication::instance() != nullptr ? QApplication::activeWindow() : nullptr;
-}
-
 double Seconds()
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
@@ -130,6 +125,19 @@ void WriteToTable(const std::string* employee, const std::string& text)
 
 namespace zmessages {
 
+QWidget* OwnerWindow()
+{
+    return QApplication::instance() != nullptr ? ShownWindow(QApplication::activeWindow())
+                                               : nullptr;
+}
+
+QWidget* ShownWindow(QWidget* window)
+{
+    while (window != nullptr && !window->isVisible())
+        window = window->parentWidget() != nullptr ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
 double& UserWaitTime()
 {
     return g_userWaitTime;
@@ -173,7 +181,7 @@ int zMessageBox(const std::string& text, const char* caption, unsigned boxType)
     int answer = 0;
     {
         const zmessages::UserWaitScope wait;
-        answer = ui::MessageBox(FocusWindow(), text, caption, boxType);
+        answer = ui::MessageBox(zmessages::OwnerWindow(), text, caption, boxType);
     }
     if (ZLibrary::Instance().z_debug != 0)
         zDebugWrite(false, text::Format("%d = messageBox(%-.4096s)", answer, text.c_str()));
@@ -249,7 +257,7 @@ int zDbMessage(const char* caption, const char* format, ...)
     }
     const bool question = caption != nullptr && std::string_view(caption) == "Вопрос";
     RunBeforeOutput();
-    return ui::MessageBox(FocusWindow(), message, caption,
+    return ui::MessageBox(zmessages::OwnerWindow(), message, caption,
                           question ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONERROR);
 }
 

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+class QWidget;
+
 // A modal box over the active window; the button's code (IDOK 1, IDYES 6, IDNO 7 …).
 int zMessageBox(const std::string& text, const char* caption, unsigned boxType);
 // "Z информация"; with force 0 and debug bit 0x20 a flagged debug line instead, answered
@@ -23,6 +25,15 @@ int zDbMessage(const char* caption, const char* format, ...)
 int zSqlTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 namespace zmessages {
+
+// The window a box or a dialog of the library is placed over: the active window, or, while
+// that is hidden, the nearest shown window it belongs to; null when there is none (or no
+// application). A window just closed stays the active one until the window system names
+// the next, and a closed console is deleted a moment later: a dialog it owned would be
+// deleted with it while it waits, and one held on the stack then destroyed twice.
+QWidget* OwnerWindow();
+// `window` when it is shown, else the nearest shown window it belongs to, or null.
+QWidget* ShownWindow(QWidget* window);
 
 // Seconds the user spent answering boxes and prompts; the payroll run resets and reads it.
 double& UserWaitTime();

@@ -180,7 +180,7 @@ double FileDialog(Z2VM& machine, bool open, const char* call)
         name.text[0] = 0;
         return 1;
     }
-    QFileDialog dialog(QApplication::activeWindow(), QString(), QDir::currentPath(), filter);
+    QFileDialog dialog(zmessages::OwnerWindow(), QString(), QDir::currentPath(), filter);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
