@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <string_view>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -105,37 +106,50 @@ bool TResultRows::TakeRecord(const char* text, std::size_t length,
     if (length < 2 || text[0] != '(' || text[length - 1] != ')')
         return false;
     const std::size_t firstCell = m_nulls.size();
-    std::string& field = m_field;
     std::size_t i = 1;
     for (std::size_t column = 0; column < classes.size(); ++column) {
-        field.clear();
-        bool quoted = false, inQuotes = false;
-        for (; i < length; ++i) {
-            const char ch = text[i];
-            if (inQuotes) {
-                if (ch == '\\' && i + 1 < length) {
-                    field += text[++i];
-                } else if (ch == '"' && i + 1 < length && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
+        // Most fields have nothing quoted: they are taken where they stand.
+        std::size_t end = i;
+        while (end < length && text[end] != ',' && text[end] != ')' && text[end] != '"'
+               && text[end] != '\\')
+            ++end;
+        bool quoted = false;
+        std::string_view field(text + i, end - i);
+        if (end < length && (text[end] == '"' || text[end] == '\\')) {
+            m_field.assign(text + i, end - i);
+            bool inQuotes = false;
+            for (i = end; i < length; ++i) {
+                const char ch = text[i];
+                if (inQuotes) {
+                    if (ch == '\\' && i + 1 < length) {
+                        m_field += text[++i];
+                    } else if (ch == '"' && i + 1 < length && text[i + 1] == '"') {
+                        m_field += '"';
+                        ++i;
+                    } else if (ch == '"') {
+                        inQuotes = false;
+                    } else {
+                        m_field += ch;
+                    }
                 } else if (ch == '"') {
-                    inQuotes = false;
+                    quoted = inQuotes = true;
+                } else if (ch == '\\' && i + 1 < length) {
+                    m_field += text[++i];
+                } else if (ch == ',' || ch == ')') {
+                    break;
                 } else {
-                    field += ch;
+                    m_field += ch;
                 }
-            } else if (ch == '"') {
-                quoted = inQuotes = true;
-            } else if (ch == '\\' && i + 1 < length) {
-                field += text[++i];
-            } else if (ch == ',' || ch == ')') {
-                break;
-            } else {
-                field += ch;
             }
+            if (inQuotes)
+                return false;
+            field = m_field;
+        } else {
+            i = end;
         }
         // The last field ends at the closing parenthesis, the others at a comma.
         const bool last = column + 1 == classes.size();
-        if (inQuotes || i >= length || text[i] != (last ? ')' : ',') || (last && i + 1 != length))
+        if (i >= length || text[i] != (last ? ')' : ',') || (last && i + 1 != length))
             return false;
         ++i;
         const bool null = !quoted && field.empty();
