@@ -75,10 +75,14 @@ bool TResultRows::ReadRecords(TQuery& q, const std::vector<int>& classes, int ke
     for (std::size_t c = 0; c < classes.size(); ++c)
         m_textColumns[c] = classes[c] == zsql::ClassText;
     m_buffer.resize(RecordLimit + 1);
+    // A long text is read as one, told when it is cut; a record as long as the buffer may
+    // have been cut too.
+    const bool longText = q.colType(1) == zsql::ClassLongText;
     for (; end == 0; end = q.Next()) {
-        const int length = q.Asstring(1, m_buffer.data(), RecordLimit);
-        // A record as long as the buffer may have been cut.
-        if (length <= 0 || length >= RecordLimit
+        bool cut = false;
+        const int length = longText ? q.Asmemo(1, m_buffer.data(), RecordLimit, &cut)
+                                    : q.Asstring(1, m_buffer.data(), RecordLimit);
+        if (cut || length <= 0 || length >= RecordLimit
             || !TakeRecord(m_buffer.data(), static_cast<std::size_t>(length), classes,
                            keyColumn)) {
             Clear();
