@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zpay {
 namespace {
@@ -118,9 +119,11 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
     if (m_bound) {
         const std::size_t capacity = count * MaxNumberText + 3;
         if (m_cards.size() < capacity) {
-            m_assignmentsQuery.reset();
-            m_monthRowsQuery.reset();
-            m_accountsQuery.reset();
+            for (TBlockStatement* statement :
+                 {&m_assignmentsStatement, &m_monthRowsStatement, &m_accountsStatement}) {
+                statement->fields.reset();
+                statement->records.reset();
+            }
             m_cards.assign(capacity, '\0');
             m_employees.assign(capacity, '\0');
             m_skipped.assign(capacity, '\0');
@@ -138,33 +141,73 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
         skippedCondition = InList(skipped.empty() ? std::vector<std::int32_t>{0} : skipped);
     }
 
-    if (!Kept(m_assignmentsQuery)) {
-        m_assignmentsQuery = std::make_unique<TQuery>(AssignmentsText(cardCondition).c_str(), 20,
-                                                      zsql::SmallResult);
-        BindKeys(*m_assignmentsQuery, ":cards", m_cards);
-    }
-    m_assignmentsRead = m_assignments.Read(*m_assignmentsQuery, 42);
+    const auto readAll = [](int key) {
+        return [key](TQuery& q, TResultRows& rows, const std::vector<int>* classes) {
+            return classes != nullptr ? rows.ReadRecords(q, *classes, key) : rows.Read(q, key);
+        };
+    };
+    const auto newQuery = [](const std::string& text, bool records) {
+        return std::make_unique<TQuery>((records ? TResultRows::RecordsText(text) : text).c_str(),
+                                        20, zsql::SmallResult);
+    };
+    const std::string assignments = AssignmentsText(cardCondition);
+    m_assignmentsRead = ReadRows(
+        m_assignmentsStatement,
+        [&](bool records) {
+            auto q = newQuery(assignments, records);
+            BindKeys(*q, ":cards", m_cards);
+            return q;
+        },
+        readAll(42), m_assignments);
 
-    if (!Kept(m_monthRowsQuery)) {
-        m_monthRowsQuery = std::make_unique<TQuery>(MonthRowsText(employeeCondition, false).c_str(),
-                                                    20, zsql::SmallResult);
-        TQuery& q = *m_monthRowsQuery;
-        BindKeys(q, ":employees", m_employees);
-        q.bindParamByName(":cm", 4, 4, &m_month);
-        q.bindParamByName(":firm", 4, 4, &m_firm);
-        q.bindParamByName(":d1", 12, sizeof m_firstDay, m_firstDay);
-        q.bindParamByName(":d2", 12, sizeof m_lastDay, m_lastDay);
-    }
-    m_monthRowsRead = m_monthRows.Read(*m_monthRowsQuery, 41);
+    const std::string monthRows = MonthRowsText(employeeCondition, false);
+    m_monthRowsRead = ReadRows(
+        m_monthRowsStatement,
+        [&](bool records) {
+            auto q = newQuery(monthRows, records);
+            BindKeys(*q, ":employees", m_employees);
+            q->bindParamByName(":cm", 4, 4, &m_month);
+            q->bindParamByName(":firm", 4, 4, &m_firm);
+            q->bindParamByName(":d1", 12, sizeof m_firstDay, m_firstDay);
+            q->bindParamByName(":d2", 12, sizeof m_lastDay, m_lastDay);
+            return q;
+        },
+        readAll(41), m_monthRows);
 
     // The accounts that the employees' calculations start from (the last twelve months).
-    if (!Kept(m_accountsQuery)) {
-        m_accountsQuery = NewFirstLoads(cardCondition, skippedCondition);
-        BindKeys(*m_accountsQuery, ":cards", m_cards);
-        BindKeys(*m_accountsQuery, ":skipped", m_skipped);
-        m_accountsQuery->bindParamByName(":skipcm", 4, 4, &m_skippedMonth);
+    m_accountsRead = ReadRows(
+        m_accountsStatement,
+        [&](bool records) {
+            auto q = NewFirstLoads(cardCondition, skippedCondition, records);
+            BindKeys(*q, ":cards", m_cards);
+            BindKeys(*q, ":skipped", m_skipped);
+            q->bindParamByName(":skipcm", 4, 4, &m_skippedMonth);
+            return q;
+        },
+        [this](TQuery& q, TResultRows& rows, const std::vector<int>* classes) {
+            return ReadFirstLoads(q, m_accountsFrom, m_month, rows, classes);
+        },
+        m_accounts);
+}
+
+bool TEmployeeBlock::ReadRows(TBlockStatement& statement, const MakeStatement& make,
+                              const ReadStatement& read, TResultRows& rows)
+{
+    if (m_bound && !statement.classes.empty()) {
+        if (!Kept(statement.records))
+            statement.records = make(true);
+        const bool done = read(*statement.records, rows, &statement.classes);
+        // A block whose records did not give its rows is followed by one read field by field.
+        if (!done)
+            statement.classes.clear();
+        return done;
     }
-    m_accountsRead = ReadFirstLoads(*m_accountsQuery, m_accountsFrom, m_month, m_accounts);
+    if (!Kept(statement.fields))
+        statement.fields = make(false);
+    const bool done = read(*statement.fields, rows, nullptr);
+    if (done && m_bound)
+        statement.classes = rows.Classes();
+    return done;
 }
 
 void TEmployeeBlock::DropAfter(std::size_t index)

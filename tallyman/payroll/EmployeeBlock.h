@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,22 @@ private:
     bool Kept(const std::unique_ptr<TQuery>& slot) const;
     void BindKeys(TQuery& q, const char* name, std::vector<char>& keys) const;
 
+    // A block statement, prepared once. On PostgreSQL, once its rows were read field by
+    // field, which gives its columns' classes, it sends each row as the text of a record:
+    // one field a row instead of one a column, which the driver takes far faster.
+    struct TBlockStatement
+    {
+        std::unique_ptr<TQuery> fields, records;
+        std::vector<int> classes;
+    };
+    // A new statement bound to the block's buffers, its rows as records or not.
+    using MakeStatement = std::function<std::unique_ptr<TQuery>(bool records)>;
+    // Reads the statement's rows, from records of the classes given when not null.
+    using ReadStatement
+        = std::function<bool(TQuery&, TResultRows&, const std::vector<int>* classes)>;
+    bool ReadRows(TBlockStatement& statement, const MakeStatement& make,
+                  const ReadStatement& read, TResultRows& rows);
+
     // The text of one number of an array: a sign, ten digits and a comma.
     static constexpr std::size_t MaxNumberText = 12;
 
@@ -73,7 +90,7 @@ private:
     TResultRows m_assignments, m_monthRows, m_accounts;
     bool m_bound = false;
     std::vector<char> m_cards, m_employees, m_skipped;
-    std::unique_ptr<TQuery> m_assignmentsQuery, m_monthRowsQuery, m_accountsQuery;
+    TBlockStatement m_assignmentsStatement, m_monthRowsStatement, m_accountsStatement;
     bool m_assignmentsRead = false, m_monthRowsRead = false, m_accountsRead = false;
 };
 

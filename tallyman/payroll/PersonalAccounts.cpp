@@ -592,18 +592,22 @@ void FirstLoad(int card, int from, int to)
 
 }
 
-std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped)
+std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped,
+                                      bool records)
 {
-    auto q = std::make_unique<TQuery>(FirstLoadText(cards, skipped).c_str(), 60,
+    const std::string text = FirstLoadText(cards, skipped);
+    auto q = std::make_unique<TQuery>((records ? TResultRows::RecordsText(text) : text).c_str(), 60,
                                       zsql::SmallResult);
     BindLoad(*q, true, false);
     return q;
 }
 
-bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows)
+bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows,
+                    const std::vector<int>* classes)
 {
     SetLoadBinds(3, 0, from, to);
-    return rows.Read(q, FirstLoadKeyColumn);
+    return classes != nullptr ? rows.ReadRecords(q, *classes, FirstLoadKeyColumn)
+                              : rows.Read(q, FirstLoadKeyColumn);
 }
 
 int LoadLic0(int from, int to, int how)

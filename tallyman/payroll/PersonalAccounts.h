@@ -83,10 +83,13 @@ void boundCalcMonths(int card, int& from, int& to);
 // employees of `skipped` (one or several) are left out, those that the run deletes.
 // NewFirstLoads prepares it, bound to the values that ReadFirstLoads gives it but the cards,
 // the employees and the month left out (its caller binds those), and ReadFirstLoads reads
-// it, keyed by card; false when it failed.
+// it, keyed by card; false when it failed. With `records` it gives each row as the text of a
+// record (RecordsText), which ReadFirstLoads reads with the columns' classes given.
 std::string FirstLoadText(const std::string& cards, const std::string& skipped);
-std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped);
-bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows);
+std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped,
+                                      bool records = false);
+bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows,
+                    const std::vector<int>* classes = nullptr);
 // Appends the rows of calculation months from..to: how 1 accounts, 2 incomes, 3 both.
 // -1 when to < from, -2 for another how.
 int LoadLic0(int from, int to, int how);

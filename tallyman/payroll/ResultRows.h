@@ -22,6 +22,19 @@ public:
     // that column's number, and the query orders its rows by it. False when the query
     // failed (what it reported has been shown); the rows read are kept.
     bool Read(TQuery& q, int keyColumn = 0);
+    // The same rows read from a query whose one column holds each row of that query as the
+    // text of a PostgreSQL record ("(1,,\"a b\",2.50)"): the server sends one field a row
+    // instead of one a column. Its columns are of the classes given, those Read found for
+    // the query itself (Classes()): whole numbers, numbers, texts and dates (read as 0, as
+    // TQuery reads them). A text is the server's, as the driver gives it for every type but
+    // a truth value (t or f in a record, 1 or 0 from the driver): no such column may be read
+    // so. False, and no rows, when the query failed, a column is of another class, or a row
+    // is not a record of the classes' count or out of the key's order.
+    bool ReadRecords(TQuery& q, const std::vector<int>& classes, int keyColumn = 0);
+    // The query that gives each row of the query `text` as the text of a record.
+    static std::string RecordsText(const std::string& text);
+    // The classes (TQuery::colType) of the columns of the last Read.
+    const std::vector<int>& Classes() const { return m_classes; }
     void Clear();
 
     std::size_t size() const { return m_keys.size(); }
@@ -49,7 +62,12 @@ public:
     Row At(std::size_t row) const { return Row(*this, row); }
 
 private:
+    // Files the fields of one record's text; false when it is not one of m_columns.
+    bool TakeRecord(const char* text, std::size_t length, const std::vector<int>& classes,
+                    int keyColumn);
+
     int m_columns = 0;
+    std::vector<int> m_classes;
     std::vector<std::int32_t> m_keys;
     std::vector<double> m_numbers;   // row by row, column by column
     std::vector<std::uint8_t> m_nulls;
@@ -58,6 +76,7 @@ private:
     std::vector<std::pair<std::uint32_t, std::uint32_t>> m_texts;
     std::string m_text;
     std::string m_buffer;
+    std::string m_field;
 };
 
 }

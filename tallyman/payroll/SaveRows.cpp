@@ -13,6 +13,7 @@
 #include <odbc/CDatabase.h>
 #include <odbc/Statement.h>
 #include <quordata/FatalDBError.h>
+#include <text/CaseRules.h>
 
 #include <sqlext.h>
 
@@ -477,9 +478,10 @@ bool SaveToDB()
 namespace {
 
 // The statement of a block: the employees' deletes of their month (their numbers an array,
-// which the deletes look up one by one in an index on them), then their rows, which
-// json_populate_recordset turns into rows of the table by column name, each value through
-// its column type's input as a bound value would be, in their order.
+// which the deletes look up one by one in an index on them), then their rows, an array of
+// the table's own row type, which the server reads field by field through each column
+// type's input as a bound value would be, in their order. Read so, a row costs the server
+// about half of what the same row costs as a JSON object by column name.
 constexpr const char* BlockWriteText
     = "with trace as (delete from sl_trace where cmonth = ? and emp_id = any(cast(? as "
       "integer[]))), replaced as (delete from sl_Lic where cmonth = ? and emp_id = any(cast(? as "
@@ -488,8 +490,65 @@ constexpr const char* BlockWriteText
       "tabel_id,mmonth,Acc,Sub,p,Days128,sfinanc_id,n1,n2,trans_id,dept2_id) (select emp_id,tyear,"
       "tmonth,days,hours,pay_id,prc,summa,cmonth,cmr,dept_id,acc_id,id_main,n_dirm,theme_id,"
       "firm_id,categ_id,status_id,categ2_id,cust_id,tabel_id,mmonth,acc,sub,p,days128,"
-      "sfinanc_id,n1,n2,trans_id,dept2_id from json_populate_recordset(cast(null as sl_Lic), "
-      "cast(? as json)) with ordinality as r order by ordinality)";
+      "sfinanc_id,n1,n2,trans_id,dept2_id from unnest(cast(? as sl_Lic[])) with ordinality as r "
+      "order by ordinality)";
+
+// The columns of sl_Lic in the table's order, which its row type's text follows.
+constexpr const char* TableColumnsText = "select * from sl_Lic where 1 = 0";
+
+// A column the block writes, by its name, and where its value is: a number, a double or a
+// text of the row, or the mark '.'; a sheet row of 0 is written as null.
+struct WrittenColumn
+{
+    const char* name;
+    std::int32_t InsertBinds::*number = nullptr;
+    double InsertBinds::*real = nullptr;
+    char (InsertBinds::*text)[34] = nullptr;
+    bool nullWhenZero = false;
+};
+
+constexpr WrittenColumn WrittenColumns[] = {
+    {"emp_id", &InsertBinds::emp},
+    {"tyear", &InsertBinds::tYear},
+    {"tmonth", &InsertBinds::tMonth},
+    {"days", nullptr, &InsertBinds::days},
+    {"hours", nullptr, &InsertBinds::hours},
+    {"pay_id", &InsertBinds::pay},
+    {"prc", nullptr, &InsertBinds::prc},
+    {"summa", nullptr, &InsertBinds::sum},
+    {"cmonth", &InsertBinds::cmonth},
+    {"cmr", &InsertBinds::cmr},
+    {"dept_id", &InsertBinds::dept},
+    {"acc_id", &InsertBinds::acc},
+    {"id_main", &InsertBinds::rId},
+    {"n_dirm", &InsertBinds::ndir},
+    {"theme_id", &InsertBinds::theme},
+    {"firm_id", &InsertBinds::firm},
+    {"categ_id", &InsertBinds::cat},
+    {"status_id", &InsertBinds::stat},
+    {"categ2_id", &InsertBinds::cat2},
+    {"cust_id", &InsertBinds::cust},
+    {"tabel_id", &InsertBinds::tabel, nullptr, nullptr, true},
+    {"mmonth", &InsertBinds::mmonth},
+    {"acc", nullptr, nullptr, &InsertBinds::accCode},
+    {"sub", nullptr, nullptr, &InsertBinds::subCode},
+    {"p"},
+    {"days128", nullptr, &InsertBinds::days128},
+    {"sfinanc_id", &InsertBinds::sfin},
+    {"n1", &InsertBinds::n1},
+    {"n2", &InsertBinds::n2},
+    {"trans_id", &InsertBinds::trans},
+    {"dept2_id", &InsertBinds::dept2},
+};
+
+// The block's column of a column of the table; null for one it does not write.
+const WrittenColumn* WrittenColumnNamed(const std::string& name)
+{
+    for (const WrittenColumn& column : WrittenColumns)
+        if (text::EqualNoCase(name, column.name))
+            return &column;
+    return nullptr;
+}
 
 void AppendNumber(std::string& text, std::int32_t value)
 {
@@ -505,67 +564,48 @@ void AppendNumber(std::string& text, double value)
     char digits[40];
     const auto end
         = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::general, 17).ptr;
-    const bool finite = std::isfinite(value);
-    if (!finite)
-        text += '"';
     text.append(digits, end);
-    if (!finite)
-        text += '"';
 }
 
+// A text field of a row inside the array: quoted for the row, and that quoted again for the
+// array, so a quote becomes \\\" and a backslash four of them.
 void AppendText(std::string& text, const char* value)
 {
-    text += '"';
+    text += "\\\"";
     for (const char* c = value; *c != 0; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte == '"' || byte == '\\') {
-            text += '\\';
-            text += *c;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            text += escaped;
-        } else {
-            text += *c;
-        }
+        if (*c == '"' || *c == '\\')
+            text += "\\\\\\";
+        text += *c;
     }
-    text += '"';
+    text += "\\\"";
 }
 
-void AppendRow(std::string& text, const InsertBinds& b)
+// One row as an element of the array: "(field,field,...)", a column the block does not
+// write left empty, which reads as null.
+void AppendRow(std::string& text, const InsertBinds& b,
+               const std::vector<const WrittenColumn*>& columns)
 {
-    const std::pair<const char*, std::int32_t> numbers[] = {
-        {"{\"emp_id\":", b.emp},       {",\"tyear\":", b.tYear},     {",\"tmonth\":", b.tMonth},
-        {",\"pay_id\":", b.pay},       {",\"cmonth\":", b.cmonth},   {",\"cmr\":", b.cmr},
-        {",\"dept_id\":", b.dept},     {",\"acc_id\":", b.acc},      {",\"id_main\":", b.rId},
-        {",\"n_dirm\":", b.ndir},      {",\"theme_id\":", b.theme},  {",\"firm_id\":", b.firm},
-        {",\"categ_id\":", b.cat},     {",\"status_id\":", b.stat},  {",\"categ2_id\":", b.cat2},
-        {",\"cust_id\":", b.cust},     {",\"mmonth\":", b.mmonth},   {",\"sfinanc_id\":", b.sfin},
-        {",\"n1\":", b.n1},            {",\"n2\":", b.n2},           {",\"trans_id\":", b.trans},
-        {",\"dept2_id\":", b.dept2},
-    };
-    for (const auto& [name, value] : numbers) {
-        text += name;
-        AppendNumber(text, value);
+    text += "\"(";
+    bool first = true;
+    for (const WrittenColumn* column : columns) {
+        if (!first)
+            text += ',';
+        first = false;
+        if (column == nullptr)
+            continue;
+        if (column->number != nullptr) {
+            const std::int32_t value = b.*column->number;
+            if (value != 0 || !column->nullWhenZero)
+                AppendNumber(text, value);
+        } else if (column->real != nullptr) {
+            AppendNumber(text, b.*column->real);
+        } else if (column->text != nullptr) {
+            AppendText(text, b.*column->text);
+        } else {
+            text += '.';
+        }
     }
-    const std::pair<const char*, double> doubles[] = {
-        {",\"days\":", b.days}, {",\"hours\":", b.hours},     {",\"prc\":", b.prc},
-        {",\"summa\":", b.sum}, {",\"days128\":", b.days128},
-    };
-    for (const auto& [name, value] : doubles) {
-        text += name;
-        AppendNumber(text, value);
-    }
-    text += ",\"tabel_id\":";
-    if (b.tabel == 0)
-        text += "null";
-    else
-        AppendNumber(text, b.tabel);
-    text += ",\"acc\":";
-    AppendText(text, b.accCode);
-    text += ",\"sub\":";
-    AppendText(text, b.subCode);
-    text += ",\"p\":\".\"}";
+    text += ")\"";
 }
 
 bool LinkLost()
@@ -616,28 +656,15 @@ struct TBlockWrites::Impl
     bool currentWritten = false;
     bool flushing = false;
     std::unique_ptr<odbc::Statement> statement;
-    std::string employees, json;
+    // What the block writes in each of the table's columns, in the table's order, read when
+    // the statement is prepared.
+    std::vector<const WrittenColumn*> columns;
+    std::string employees, array;
     std::int32_t month = 0;
 };
 
 bool TBlockWrites::Impl::WriteBlock(std::size_t first, std::size_t count)
 {
-    employees = "{";
-    json = "[";
-    for (std::size_t i = first; i < first + count; ++i) {
-        const Waiting& w = waiting[i];
-        if (i != first)
-            employees += ',';
-        AppendNumber(employees, w.employee);
-        for (std::size_t r = w.first; r < w.first + w.count; ++r) {
-            if (json.size() > 1)
-                json += ',';
-            AppendRow(json, rows[r]);
-        }
-    }
-    employees += '}';
-    json += ']';
-    month = waiting[first].month;
     CDatabase* db = SharedConnection();
     if (db == nullptr)
         return false;
@@ -645,12 +672,35 @@ bool TBlockWrites::Impl::WriteBlock(std::size_t first, std::size_t count)
     const std::uint32_t start = tracing ? zsql::TickCount() : 0;
     try {
         if (statement == nullptr) {
+            odbc::Statement table(*db);
+            table.ExecuteDirect(TableColumnsText, odbc::TextDialect::Native);
+            const SQLSMALLINT columnCount = table.ResultColumns();
+            columns.clear();
+            for (SQLSMALLINT column = 1; column <= columnCount; ++column)
+                columns.push_back(WrittenColumnNamed(table.ColumnName(column)));
+            table.CloseCursor();
             statement = std::make_unique<odbc::Statement>(*db);
             statement->Prepare(BlockWriteText, odbc::TextDialect::Native);
         }
+        employees = "{";
+        array = "{";
+        for (std::size_t i = first; i < first + count; ++i) {
+            const Waiting& w = waiting[i];
+            if (i != first)
+                employees += ',';
+            AppendNumber(employees, w.employee);
+            for (std::size_t r = w.first; r < w.first + w.count; ++r) {
+                if (array.size() > 1)
+                    array += ',';
+                AppendRow(array, rows[r], columns);
+            }
+        }
+        employees += '}';
+        array += '}';
+        month = waiting[first].month;
         const SQLHSTMT handle = statement->Handle();
         SQLLEN employeesLength = static_cast<SQLLEN>(employees.size());
-        SQLLEN jsonLength = static_cast<SQLLEN>(json.size());
+        SQLLEN arrayLength = static_cast<SQLLEN>(array.size());
         for (SQLUSMALLINT marker : {SQLUSMALLINT{1}, SQLUSMALLINT{3}}) {
             statement->Check(SQLBindParameter(handle, marker, SQL_PARAM_INPUT, SQL_C_SLONG,
                                               SQL_INTEGER, 0, 0, &month, 0, nullptr));
@@ -660,8 +710,8 @@ bool TBlockWrites::Impl::WriteBlock(std::size_t first, std::size_t count)
                                               &employeesLength));
         }
         statement->Check(SQLBindParameter(handle, 5, SQL_PARAM_INPUT, SQL_C_CHAR,
-                                          SQL_LONGVARCHAR, json.size(), 0, json.data(),
-                                          jsonLength, &jsonLength));
+                                          SQL_LONGVARCHAR, array.size(), 0, array.data(),
+                                          arrayLength, &arrayLength));
         statement->Execute();
         statement->DrainResults();
         statement->CloseCursor();

@@ -153,6 +153,29 @@ TEST_F(Consoles, ABurstOfLinesEndsPaintedWithItsLastLineAndPosition)
     EXPECT_EQ(ui::FromQString(next->Line(0)->text()), "первая");
 }
 
+// The labels as the window paints them, not through its accessor, which brings them up to
+// date.
+TEST_F(Consoles, LinesPutWhileThePaintingIsHeldArePaintedWhenTheHoldEnds)
+{
+    const int console = zConsoleOpen("Поток", 0);
+    ASSERT_GE(console, 0);
+    QPointer<ZConsoleDialog> window = zconsole::Window(console);
+    ASSERT_TRUE(window);
+    const QList<QLabel*> labels = window->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 5);
+    for (const char* line : {"первая", "вторая", "третья"})
+        zConsolePut(console, line, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->updatesEnabled(); }, 5000));
+    const char* const painted[] = {"первая", "вторая", "третья", "", ""};
+    for (int line = 0; line < 5; ++line)
+        EXPECT_EQ(ui::FromQString(labels[line]->text()), painted[line]) << line;
+
+    // Put within the interval after that paint, and drawn at once by a picture.
+    zConsolePut(console, "четвёртая", 0);
+    window->grab();
+    EXPECT_EQ(ui::FromQString(labels[3]->text()), "четвёртая");
+}
+
 TEST_F(Consoles, PictureOfAConsoleWithItsProgressAndCancel)
 {
     const int console = zConsoleOpen("Расчёт зарплаты: март 2024", 10);

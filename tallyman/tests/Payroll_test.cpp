@@ -2746,6 +2746,39 @@ TEST_F(PayrollRun, EmployeesWrittenByBlocksGetTheRowsOfThoseWrittenOneByOne)
     EXPECT_EQ(written[0x30], written[0x38]);
 }
 
+// A block's rows go as rows of the table itself, field by field in the table's order: with
+// its column p dropped and made again (it comes last now, after the place of the dropped one)
+// and a column of the table's own that the run leaves null, the employees written by blocks
+// get the rows of those written one by one, and at least one block lands whole as one
+// statement (fewer transactions wrote the rows than there are employees).
+TEST_F(PayrollRun, ABlockWritesItsRowsInTheOrderOfTheTablesColumns)
+{
+    Sql("ALTER TABLE dbo.sl_lic DROP COLUMN p; ALTER TABLE dbo.sl_lic ADD COLUMN remark "
+        "varchar(20); ALTER TABLE dbo.sl_lic ADD COLUMN p varchar(1)");
+    const std::string rows
+        = "SELECT string_agg(concat_ws(' ', emp_id, tyear, tmonth, days, hours, pay_id, prc, "
+          "summa, cmonth, cmr, dept_id, acc_id, id_main, n_dirm, theme_id, firm_id, categ_id, "
+          "status_id, categ2_id, cust_id, coalesce(tabel_id, -1), mmonth, acc, sub, p, days128, "
+          "sfinanc_id, n1, n2, trans_id, dept2_id, coalesce(remark, 'null')), E'\\n' ORDER BY "
+          "emp_id, id) FROM dbo.sl_lic";
+    std::map<int, std::string> written;
+    for (const int flags : {0x38, 0x30}) {
+        SCOPED_TRACE(flags);
+        g_debugFlags = flags;
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Accounts(), May) << Shown();
+        EXPECT_EQ(Log(), "+ 5");
+        written[flags] = Value(rows);
+        if (flags == 0x30)
+            EXPECT_EQ(Value("SELECT CASE WHEN count(DISTINCT xmin::text) < count(DISTINCT "
+                            "emp_id) THEN 'in blocks' ELSE 'one by one' END FROM dbo.sl_lic"),
+                      "in blocks");
+        Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
+    }
+    EXPECT_NE(written[0x30].find(" . "), std::string::npos) << written[0x30];
+    EXPECT_EQ(written[0x30], written[0x38]);
+}
+
 // A statement a program sends may change what the next employees read: the month data read
 // ahead for them is read again after it. The first employee's start row raises the firm's
 // payment to 2000 after his own rows were read (his stays 1000, as when each employee is

@@ -5,6 +5,7 @@
 
 #include "LongValue.h"
 #include "Messages.h"
+#include "ResultRows.h"
 #include "TDbSession.h"
 #include "TQuery.h"
 #include "TSqlScanner.h"
@@ -16,11 +17,14 @@
 #include <odbc/CDatabase.h>
 #include <testing/ModalDriver.h>
 #include <testing/TestDatabase.h>
+#include <text/Cp1251.h>
 #include <ui/MessageBox.h>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -192,6 +196,98 @@ TEST_F(Query, GivesColumnClassesAndReadsThem)
     EXPECT_STREQ(text, "");
     EXPECT_EQ(query.Aslong(7), 0) << "a null";
     EXPECT_EQ(query.isNull(0), -1);
+}
+
+// Each row sent as the text of a record, read with the classes the field-by-field read
+// found, gives what that read gives, cell by cell: nulls beside empty texts, texts with
+// what the record's text quotes (quotes, backslashes, commas, parentheses, spaces, line
+// ends), Cyrillic letters, texts that start like numbers, padded fixed texts, negative and
+// tiny numbers, dates (0).
+TEST_F(Query, RowsReadAsRecordTextsAreTheRowsReadFieldByField)
+{
+    db.ExecuteSQL(
+        text::Utf8ToCp1251(
+            "DROP TABLE IF EXISTS dbo.q_record;"
+            "CREATE TABLE dbo.q_record (id integer, amount numeric(14,2), ratio float8, "
+            "small smallint, code varchar(20), note text, fixed char(6), stamp timestamp);"
+            "INSERT INTO dbo.q_record VALUES "
+            "(1, 1234.50, 0.1, 7, '20', 'plain', 'ab', '2024-03-01 10:30'),"
+            "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+            "(3, 0, 0, 0, '', '', '', '2024-03-01'),"
+            "(4, -3.25, -2.5e-7, -1, 'a\"b', E'back\\\\slash, (paren) \"q\" ', ' x', NULL),"
+            "(4, 12345678901.25, 1e-300, 32767, 'счёт 70', 'Зарплата: ёлка', 'Ё', NULL),"
+            "(6, 0.01, 123456.789, 5, '12.7abc', E'  42\\nline\\ttab', '\"', NULL),"
+            "(7, NULL, 1, NULL, ',', '()', '\\\\', NULL)")
+            .c_str(),
+        odbc::TextDialect::Native);
+    const char* const text = "select id, amount, ratio, small, code, note, fixed, stamp from "
+                             "dbo.q_record order by id";
+    TQuery fields(text, 20, zsql::SmallResult);
+    zpay::TResultRows byField;
+    ASSERT_TRUE(byField.Read(fields, 1));
+    ASSERT_EQ(byField.size(), 7u);
+    const std::vector<int> classes = byField.Classes();
+    EXPECT_EQ(classes, (std::vector<int>{zsql::ClassInteger, zsql::ClassNumber,
+                                         zsql::ClassNumber, zsql::ClassInteger, zsql::ClassText,
+                                         zsql::ClassText, zsql::ClassText, zsql::ClassDate}));
+    TQuery records(zpay::TResultRows::RecordsText(text).c_str(), 20, zsql::SmallResult);
+    zpay::TResultRows byRecord;
+    ASSERT_TRUE(byRecord.ReadRecords(records, classes, 1));
+    ASSERT_EQ(byRecord.size(), byField.size());
+    for (std::size_t row = 0; row < byField.size(); ++row) {
+        const zpay::TResultRows::Row a = byField.At(row), b = byRecord.At(row);
+        for (int column = 1; column <= 8; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row + 1 << ", column " << column);
+            EXPECT_EQ(b.isNull(column), a.isNull(column));
+            EXPECT_EQ(b.Asdouble(column), a.Asdouble(column));
+            EXPECT_EQ(b.Aslong(column), a.Aslong(column));
+            char x[64], y[64];
+            EXPECT_EQ(b.Asstring(column, y, 63), a.Asstring(column, x, 63));
+            EXPECT_STREQ(y, x);
+        }
+    }
+    EXPECT_EQ(byRecord.RowsOf(4), (zpay::TResultRows::Range{3, 5}));
+    EXPECT_EQ(byRecord.RowsOf(5), (zpay::TResultRows::Range{5, 5}));
+    // What the field-by-field read gives, in the terms of the table's values.
+    char note[64];
+    byRecord.At(3).Asstring(6, note, 63);
+    EXPECT_STREQ(note, "back\\slash, (paren) \"q\" ");
+    EXPECT_EQ(byRecord.At(1).isNull(5), 1);
+    EXPECT_EQ(byRecord.At(2).isNull(5), 0);
+    EXPECT_EQ(byRecord.At(5).Asdouble(5), 12.7);
+}
+
+// A record read gives no rows rather than rows it may have misread: classes of another
+// count, a class it does not read, rows out of the key's order.
+TEST_F(Query, ARecordReadRefusesRowsItCannotReadAsTheFieldByFieldReadDoes)
+{
+    const char* const text = "select id, name, amount from dbo.q_rows where id <= 3 order by id";
+    const std::vector<int> classes{zsql::ClassInteger, zsql::ClassText, zsql::ClassNumber};
+    struct Case
+    {
+        const char* what;
+        const char* order;
+        std::vector<int> classes;
+        bool read;
+    };
+    const Case cases[] = {
+        {"as they are", "", classes, true},
+        {"one class fewer", "", {zsql::ClassInteger, zsql::ClassText}, false},
+        {"one class more", "", {zsql::ClassInteger, zsql::ClassText, zsql::ClassNumber,
+                                zsql::ClassNumber}, false},
+        {"a long text", "", {zsql::ClassInteger, zsql::ClassLongText, zsql::ClassNumber}, false},
+        {"a text read as a number", "", {zsql::ClassInteger, zsql::ClassNumber,
+                                         zsql::ClassNumber}, false},
+        {"rows against the key's order", " desc", classes, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string statement = std::string(text) + c.order;
+        TQuery q(zpay::TResultRows::RecordsText(statement).c_str(), 20, zsql::SmallResult);
+        zpay::TResultRows rows;
+        EXPECT_EQ(rows.ReadRecords(q, c.classes, 1), c.read);
+        EXPECT_EQ(rows.size(), c.read ? 3u : 0u);
+    }
 }
 
 TEST_F(Query, LongValuesAreDecodedOnlyWhereTheirLengthAgrees)

@@ -76,13 +76,6 @@ void DestroyWindow(ConsoleSlot& slot)
     slot.window = nullptr;
 }
 
-void ShowLines(ConsoleSlot& slot)
-{
-    if (!slot.window)
-        return;
-    for (int i = 0; i < ConsoleLines; ++i)
-        slot.window->Line(i)->setText(ui::ToQString(slot.lines[static_cast<std::size_t>(i)]));
-}
 
 // Lets the window paint what its widgets hold now.
 void ReleasePainting(ConsoleSlot& slot)
@@ -91,8 +84,10 @@ void ReleasePainting(ConsoleSlot& slot)
         return;
     slot.held = false;
     slot.paintedAt = std::chrono::steady_clock::now();
-    if (slot.window)
+    if (slot.window) {
+        slot.window->Refresh();
         slot.window->setUpdatesEnabled(true);   // updates the whole window
+    }
 }
 
 // Called before the widgets change: within the interval after the last paint the window's
@@ -153,6 +148,33 @@ ZConsoleDialog::ZConsoleDialog(int slot, QWidget* owner) : QDialog(owner), m_slo
     connect(m_cancel, &QPushButton::clicked, this, [this] { Cancel(); });
 }
 
+QLabel* ZConsoleDialog::Line(int index) const
+{
+    Refresh();
+    return m_lines[index];
+}
+
+void ZConsoleDialog::Put(const std::array<std::string, ConsoleLines>& lines)
+{
+    m_put = lines;
+    m_stale = true;
+}
+
+void ZConsoleDialog::Refresh() const
+{
+    if (!m_stale)
+        return;
+    m_stale = false;
+    for (int i = 0; i < ConsoleLines; ++i)
+        m_lines[i]->setText(ui::ToQString(m_put[static_cast<std::size_t>(i)]));
+}
+
+void ZConsoleDialog::paintEvent(QPaintEvent* event)
+{
+    Refresh();
+    QDialog::paintEvent(event);
+}
+
 void ZConsoleDialog::Cancel()
 {
     ConsoleSlot* slot = UsedSlot(m_slot);
@@ -204,7 +226,6 @@ int zConsoleOpen(const std::string& title, int maximum)
     slot.window = new ZConsoleDialog(index, ConsoleOwner());
     slot.window->setAttribute(Qt::WA_DeleteOnClose, false);
     slot.window->setWindowTitle(ui::ToQString(slot.title));
-    ShowLines(slot);
     SetProgressRange(slot);
     slot.window->show();
     return index;
@@ -232,7 +253,11 @@ int zConsolePut(int index, const std::string& text, int position)
         std::rotate(slot->lines.begin(), slot->lines.begin() + 1, slot->lines.end());
         slot->lines.back() = text.substr(0, LineLimit);
     }
-    ShowLines(*slot);
+    if (slot->window) {
+        slot->window->Put(slot->lines);
+        if (!slot->held)
+            slot->window->Refresh();
+    }
     if (slot->cancel != 0) {
         DestroyWindow(*slot);
         slot->cancel = 2;

@@ -4,6 +4,7 @@
 #pragma once
 #include <QDialog>
 
+#include <array>
 #include <string>
 
 class QLabel;
@@ -41,7 +42,15 @@ public:
     int Slot() const { return m_slot; }
     QProgressBar* Progress() const { return m_progress; }
     QPushButton* CancelButton() const { return m_cancel; }
-    QLabel* Line(int index) const { return m_lines[index]; }
+    // The line's label, brought up to date with the lines put.
+    QLabel* Line(int index) const;
+
+    // The lines put while the window's painting is held: the labels take them when it
+    // paints again or when they are asked for, so that a run putting a line per record
+    // does not lay out five labels at each.
+    void Put(const std::array<std::string, 5>& lines);
+    // The labels take the lines put.
+    void Refresh() const;
 
     // The Cancel command: the first asks the program to stop, the next closes.
     void Cancel();
@@ -49,12 +58,16 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    // A picture taken while the painting is held shows what was put too.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     int m_slot;
     QProgressBar* m_progress;
     QPushButton* m_cancel;
     QLabel* m_lines[5];
+    std::array<std::string, 5> m_put;
+    mutable bool m_stale = false;
 };
 
 // The input dialog "z введите" of one field.

@@ -201,8 +201,11 @@ void ZCells::Free::operator()(ZCell* cells) const
 
 namespace {
 // Cells that zeroing clears by hand: the globals and the first stack cells of a usual program
-// (128 KB); the pages above them go back to the system.
-constexpr std::size_t ClearedCells = 16384;
+// (64 KB: the stack starts at cell 5120 or above, and a payroll row's program stays within its
+// first 3,000 cells); the pages above them go back to the system. Clearing twice as many
+// costs a payroll run of 10,000 employees 0.17 s more, and with half as many its programs
+// take no more page faults than before.
+constexpr std::size_t ClearedCells = 8192;
 
 std::size_t PageSize()
 {
