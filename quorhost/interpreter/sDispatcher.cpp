@@ -50,6 +50,7 @@ static_assert(std::size(Keywords) == 67);
 constexpr int PlainIndex = 67;
 constexpr int LetIndex = 1;
 constexpr int IfIndex = 4;
+constexpr int WhileIndex = 7;
 constexpr int ThisIndex = 30;
 constexpr int NoIndex = -1;
 
@@ -284,6 +285,8 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
         if (index == IfIndex && kept && interp::KeptForms())
             return RunKeptIf(*piece, statement);
+        if (index == WhileIndex && kept && interp::KeptForms())
+            return RunKeptWhile(*piece, arguments);
         return RunKeyword(texts, index, statement, arguments);
     }
 }
@@ -348,8 +351,8 @@ int sSqlManager::RunKeptIf(Piece& piece, char* statement)
         return RunIf(statement);
     // The branch is not changed by its run: the kept text serves every pass.
     if (prepareIf(piece.ifCondition.c_str()))
-        return RunScript(piece.thenBranch.data(), false);
-    return piece.elseRuns ? RunScript(piece.elseBranch.data(), false) : 0;
+        return RunScript(piece.thenBranch.data(), false, &piece.thenPieces);
+    return piece.elseRuns ? RunScript(piece.elseBranch.data(), false, &piece.elsePieces) : 0;
 }
 
 bool sSqlManager::IsKeptLet(const Piece& piece) const
