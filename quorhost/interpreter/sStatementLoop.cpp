@@ -410,8 +410,8 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
                 break;
         } else if (piece->kind == Piece::Statement) {
             texts.current = &piece->text;
-            if (whole && interp::KeptForms() && IsKeptLet(*piece)) {
-                result = RunKeptLet(texts, *piece);
+            if (whole && interp::KeptForms() && IsKeptPiece(*piece)) {
+                result = RunKeptPiece(texts, *piece);
             } else {
                 std::string& buffer = texts.buffer;
                 buffer.assign(piece->text);

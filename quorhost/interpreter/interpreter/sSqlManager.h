@@ -562,15 +562,16 @@ private:
     // alone is kept there.
     int sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece);
     int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
-    // A LET of a text run again whose list is parsed, while nothing traces or shows it:
-    // RunKeptLet runs it as sqlCompile would.
-    bool IsKeptLet(const Piece& piece) const;
-    int RunKeptLet(Scratch& texts, Piece& piece);
+    // A LET of a text run again whose list is parsed, or an IF whose parts are kept, while
+    // nothing traces or shows it: RunKeptPiece runs it as sqlCompile would.
+    bool IsKeptPiece(const Piece& piece) const;
+    int RunKeptPiece(Scratch& texts, Piece& piece);
     // An IF: its branch chosen by doIf and run.
     int RunIf(char* statement);
     // An IF of a text run again, from its parts cut once (KeepIfParts); what RunIf does
     // with the text, without cutting it again.
     int RunKeptIf(Piece& piece, char* statement);
+    int RunIfParts(Piece& piece);
     static void KeepIfParts(Piece& piece, const char* statement);
     // A WHILE of a text run again, from its condition and body cut once (KeepLoopParts),
     // the body's split kept with them: what doWhile does with the text.
