@@ -354,14 +354,17 @@ char* sSqlManager::SplitStatement(char* pointer, Piece& piece)
 
 void sSqlManager::SplitScript(char* script, std::vector<Piece>& pieces)
 {
-    pieces.clear();
+    // The pieces change only once the whole text is split: a statement whose comments are
+    // refused leaves no part of a split to be taken for the script's next time.
+    std::vector<Piece> split;
     for (char* p = script;;) {
-        pieces.emplace_back();
-        Piece& piece = pieces.back();
+        split.emplace_back();
+        Piece& piece = split.back();
         p = SplitStatement(p, piece);
         if (piece.kind == Piece::End || piece.last)
             break;
     }
+    pieces.swap(split);
 }
 
 int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int result,
