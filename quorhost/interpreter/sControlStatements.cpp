@@ -99,12 +99,26 @@ bool CompareWholeNumbers(std::string_view text, bool& holds)
 bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const void* scope, long long& value)
 {
     double number = 0;
-    if (calculator.Calculate(number, terms, scope) != -1 || terms.terms.size() != 1
-        || calculator.ResultType() == AliasReal || !(number > -9007199254740992.0)
-        || !(number < 9007199254740992.0))
+    bool point = false;
+    if (sUtil::OneWordNumber(terms, scope, number, point)) {
+        if (point)
+            return false;
+    } else if (calculator.Calculate(number, terms, scope) != -1 || terms.terms.size() != 1
+               || calculator.ResultType() == AliasReal) {
+        return false;
+    }
+    if (!(number > -9007199254740992.0) || !(number < 9007199254740992.0))
         return false;
     value = static_cast<long long>(number);
     return true;
+}
+
+// One side of a local test as the substituted text would give its number.
+bool SideNumber(sUtil& calculator, sUtil::Terms& terms, const void* scope, double& number)
+{
+    bool point = false;
+    return sUtil::OneWordNumber(terms, scope, number, point)
+           || calculator.Calculate(number, terms, scope) == -1;
 }
 
 // Trailing blanks and control characters cut off in place.
@@ -245,8 +259,8 @@ int sSqlManager::prepareIf(const char* condition)
         double leftTerm = 0;
         double rightTerm = 0;
         if (interp::KeptForms() && !defaults
-            && terms.Calculate(leftTerm, texts.leftTerms, scope) == -1
-            && terms.Calculate(rightTerm, texts.rightTerms, scope) == -1)
+            && SideNumber(terms, texts.leftTerms, scope, leftTerm)
+            && SideNumber(terms, texts.rightTerms, scope, rightTerm))
             return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
         if (!texts.condition2)
             texts.condition2 = std::make_unique<sStatement>();

@@ -351,6 +351,14 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
          "{ EXECUTE f(k - 2 VAR :res); IF res == 1 THEN LET c += 1 ELSE LET d += res; "
          "LET k += 1 }",
          {"RES", "C", "D", "K"}},
+        // Conditions whose sides are one word: a variable holding a Real, a text or a
+        // number that passes its limit, a number with a point, and a variable made again
+        // between passes.
+        {"ALIAS x = 0.5; ALIAS t = 'a'; ALIAS b = 2147483645; ALIAS k = 0; ALIAS n = 0; "
+         "WHILE k < 6 THEN { IF x < 2 THEN LET n += 1; IF t == 'a' THEN LET n += 10; "
+         "IF k == 2.0 THEN LET n += 100; IF b > 2147483647 THEN LET n += 1000; "
+         "IF k == 3 THEN ALIAS x = 9; LET x := x + 0.5; LET b += 1; LET k += 1 }",
+         {"N", "X", "B", "K"}},
         // Reals, negative values and a Long that passes its limit.
         {"ALIAS x = 0.5; ALIAS k = 0; WHILE k < 12 THEN { LET x := x * 1.5 - 0.1; LET k += 1 }",
          {"X", "K"}},
