@@ -13,10 +13,15 @@
 
 namespace interp {
 
-// A line of the trace, when the trace is on (or its stop texts are).
+// Whether the trace is on (or its stop texts are), and a line of it then.
+inline bool Tracing()
+{
+    return (sRuntimeHost::m_flags & 0x40) || (sRuntimeHost::m_trace & 0x8000);
+}
+
 inline void Trace(std::string_view text, int kind, long code)
 {
-    if ((sRuntimeHost::m_flags & 0x40) || (sRuntimeHost::m_trace & 0x8000))
+    if (Tracing())
         if (sRuntimeHost* host = sRuntimeHost::Current())
             host->PutInDebug(text, kind, code);
 }

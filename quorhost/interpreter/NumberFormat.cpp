@@ -2,12 +2,14 @@
 // system's number formatting calls.
 #include "NumberFormat.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace interp {
@@ -308,12 +310,67 @@ std::string FormatMaskText(std::string_view mask, std::string_view value)
     return Literal(mask.substr(0, c.start)) + buffer.data() + Literal(mask.substr(c.end));
 }
 
+namespace {
+
+constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The general form of a value that is a whole number N of at most 15 digits over a power of
+// ten 10^p, found as the first p for which the value times 10^p is N in a double: the digits
+// of N with the point put in, trailing zeros cut; null for any other value, or no room. The
+// product is within 2^-53 of N relative to it, while the 15-digit numbers about the value
+// stand at least 10^-15 of it apart, so the value rounded to 15 digits is N / 10^p, and from
+// 10^-4 up the general form writes it without an exponent. A loop's sum of halves takes
+// this path instead of the general one, at a fifth of its cost.
+char* WriteShortDecimal(char* first, char* last, double value)
+{
+    const double magnitude = std::fabs(value);
+    if (!(magnitude >= 1e-4) || !(magnitude < 1e14))
+        return nullptr;
+    for (std::size_t places = 1; places < std::size(PowersOfTen); ++places) {
+        const double scaled = magnitude * PowersOfTen[places];
+        if (!(scaled < 1e15))
+            return nullptr;
+        if (scaled != std::trunc(scaled))
+            continue;
+        char digits[16];
+        std::size_t count = static_cast<std::size_t>(
+            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr
+            - digits);
+        std::size_t decimals = places;
+        while (decimals > 0 && digits[count - 1] == '0') {
+            --count;
+            --decimals;
+        }
+        const std::size_t zeros = count > decimals ? 0 : decimals - count;
+        const std::size_t whole = count > decimals ? count - decimals : 0;
+        const std::size_t size = (value < 0) + (whole ? whole : 1) + 1 + zeros + count - whole;
+        if (!decimals || size > static_cast<std::size_t>(last - first))
+            return nullptr;
+        char* out = first;
+        if (value < 0)
+            *out++ = '-';
+        if (whole)
+            out = std::copy(digits, digits + whole, out);
+        else
+            *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, zeros, '0');
+        return std::copy(digits + whole, digits + count, out);
+    }
+    return nullptr;
+}
+
+}
+
 char* WriteReal15(char* first, char* last, double value)
 {
     // Below 10^15 the general form of a whole number has no exponent and no point, so its
     // digits are the integer's; minus zero keeps its sign through the general path.
     if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
         return std::to_chars(first, last, static_cast<long long>(value)).ptr;
+    if (char* end = WriteShortDecimal(first, last, value))
+        return end;
     return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
 }
 

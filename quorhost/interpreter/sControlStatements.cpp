@@ -99,12 +99,26 @@ bool CompareWholeNumbers(std::string_view text, bool& holds)
 bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const void* scope, long long& value)
 {
     double number = 0;
-    if (calculator.Calculate(number, terms, scope) != -1 || terms.terms.size() != 1
-        || calculator.ResultType() == AliasReal || !(number > -9007199254740992.0)
-        || !(number < 9007199254740992.0))
+    bool point = false;
+    if (sUtil::OneWordNumber(terms, scope, number, point)) {
+        if (point)
+            return false;
+    } else if (calculator.Calculate(number, terms, scope) != -1 || terms.terms.size() != 1
+               || calculator.ResultType() == AliasReal) {
+        return false;
+    }
+    if (!(number > -9007199254740992.0) || !(number < 9007199254740992.0))
         return false;
     value = static_cast<long long>(number);
     return true;
+}
+
+// One side of a local test as the substituted text would give its number.
+bool SideNumber(sUtil& calculator, sUtil::Terms& terms, const void* scope, double& number)
+{
+    bool point = false;
+    return sUtil::OneWordNumber(terms, scope, number, point)
+           || calculator.Calculate(number, terms, scope) == -1;
 }
 
 // Trailing blanks and control characters cut off in place.
@@ -245,8 +259,8 @@ int sSqlManager::prepareIf(const char* condition)
         double leftTerm = 0;
         double rightTerm = 0;
         if (interp::KeptForms() && !defaults
-            && terms.Calculate(leftTerm, texts.leftTerms, scope) == -1
-            && terms.Calculate(rightTerm, texts.rightTerms, scope) == -1)
+            && SideNumber(terms, texts.leftTerms, scope, leftTerm)
+            && SideNumber(terms, texts.rightTerms, scope, rightTerm))
             return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
         if (!texts.condition2)
             texts.condition2 = std::make_unique<sStatement>();
@@ -396,14 +410,53 @@ int sSqlManager::doWhile(char* text)
     std::string body = LoopBody(then + length);
     *then = 0;
     const std::string condition = text;
+    // The body is split once for the passes of this run.
+    std::vector<Piece> pieces;
+    return RunWhile(condition.c_str(), body.data(), &pieces);
+}
+
+int sSqlManager::RunWhile(const char* condition, char* body, std::vector<Piece>* kept)
+{
     bool ran = false;
     int result = 0;
-    while (prepareIf(condition.c_str())) {
+    while (prepareIf(condition)) {
         ran = true;
-        if (!RunPass(body.data(), result))
+        if (!RunPass(body, result, kept))
             return result;
     }
     return ran ? -202 : -109;
+}
+
+void sSqlManager::KeepLoopParts(Piece& piece, const char* arguments)
+{
+    // doWhile's cuts, made on a copy: they depend on the text alone.
+    piece.loopForm = Piece::LoopText;
+    std::string text = arguments;
+    std::size_t length = 0;
+    char* then = sStatement::wordWhole(text.data(), "THEN", 1, &length);
+    if (!then)
+        return;
+    // A body whose comments doWhile refuses takes its path, which reports the refusal.
+    try {
+        piece.loopBody = LoopBody(then + length);
+    } catch (const sException&) {
+        return;
+    }
+    *then = 0;
+    piece.loopCondition = text.c_str();
+    piece.loopPieces.clear();
+    piece.loopForm = Piece::LoopKept;
+}
+
+int sSqlManager::RunKeptWhile(Piece& piece, char* arguments)
+{
+    if (piece.loopForm == Piece::LoopUnknown)
+        KeepLoopParts(piece, arguments);
+    if (piece.loopForm != Piece::LoopKept)
+        return doWhile(arguments);
+    // Neither the condition nor the body is changed by a pass: the kept texts serve every
+    // run of the statement, and the body's split with them.
+    return RunWhile(piece.loopCondition.c_str(), piece.loopBody.data(), &piece.loopPieces);
 }
 
 int sSqlManager::doDoWhile(char* text)
@@ -415,18 +468,19 @@ int sSqlManager::doDoWhile(char* text)
     const std::string condition = word + length;
     *word = 0;
     std::string body = LoopBody(text);
+    std::vector<Piece> pieces;
     int result = 0;
     do {
-        if (!RunPass(body.data(), result))
+        if (!RunPass(body.data(), result, &pieces))
             return result;
     } while (prepareIf(condition.c_str()));
     return -202;
 }
 
-bool sSqlManager::RunPass(char* body, int& result)
+bool sSqlManager::RunPass(char* body, int& result, std::vector<Piece>* kept)
 {
     // The loop does not change the text it runs, so one copy serves every pass.
-    const int pass = RunScript(body, false);
+    const int pass = RunScript(body, false, kept);
     if (SignalPending()) {
         result = pass;
         return false;

@@ -50,6 +50,7 @@ static_assert(std::size(Keywords) == 67);
 constexpr int PlainIndex = 67;
 constexpr int LetIndex = 1;
 constexpr int IfIndex = 4;
+constexpr int WhileIndex = 7;
 constexpr int ThisIndex = 30;
 constexpr int NoIndex = -1;
 
@@ -89,6 +90,24 @@ bool BeginsWithWord(const char* text, const char* word)
 {
     return sStatement::wordBegin(text, word) != nullptr;
 }
+
+// The values a statement's substitution bound, for the one text the statement sends; the
+// ones before come back at its end.
+class PendingBindsScope
+{
+public:
+    PendingBindsScope(sDelBindParam*& held, sDelBindParam* binds) : m_held(held), m_saved(held)
+    {
+        held = binds;
+    }
+    ~PendingBindsScope() { m_held = m_saved; }
+    PendingBindsScope(const PendingBindsScope&) = delete;
+    PendingBindsScope& operator=(const PendingBindsScope&) = delete;
+
+private:
+    sDelBindParam*& m_held;
+    sDelBindParam* m_saved;
+};
 
 
 }
@@ -275,15 +294,11 @@ int sSqlManager::sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piec
         if (index == LetIndex && piece)
             return RunLet(*piece, arguments);
         // Values the substitution bound go with the statement this keyword sends.
-        struct BindsScope
-        {
-            sDelBindParam*& held;
-            sDelBindParam* saved;
-            ~BindsScope() { held = saved; }
-        } binds{m_pendingBinds, m_pendingBinds};
-        m_pendingBinds = texts.binds.GetSize() > 0 ? &texts.binds : nullptr;
+        PendingBindsScope binds(m_pendingBinds, texts.binds.GetSize() > 0 ? &texts.binds : nullptr);
         if (index == IfIndex && kept && interp::KeptForms())
             return RunKeptIf(*piece, statement);
+        if (index == WhileIndex && kept && interp::KeptForms())
+            return RunKeptWhile(*piece, arguments);
         return RunKeyword(texts, index, statement, arguments);
     }
 }
@@ -346,25 +361,34 @@ int sSqlManager::RunKeptIf(Piece& piece, char* statement)
         KeepIfParts(piece, statement);
     if (piece.ifForm != Piece::IfKept)
         return RunIf(statement);
-    // The branch is not changed by its run: the kept text serves every pass.
-    if (prepareIf(piece.ifCondition.c_str()))
-        return RunScript(piece.thenBranch.data(), false);
-    return piece.elseRuns ? RunScript(piece.elseBranch.data(), false) : 0;
+    return RunIfParts(piece);
 }
 
-bool sSqlManager::IsKeptLet(const Piece& piece) const
+int sSqlManager::RunIfParts(Piece& piece)
 {
-    // What the dispatcher and the trace would do besides running the list: nothing while
-    // neither the trace, the step debugger nor the statement view is on.
-    return piece.index == LetIndex && piece.assignments
-           && piece.assignmentsGeneration == m_assignmentsGeneration
+    // The branch is not changed by its run: the kept text serves every pass.
+    if (prepareIf(piece.ifCondition.c_str()))
+        return RunScript(piece.thenBranch.data(), false, &piece.thenPieces);
+    return piece.elseRuns ? RunScript(piece.elseBranch.data(), false, &piece.elsePieces) : 0;
+}
+
+bool sSqlManager::IsKeptPiece(const Piece& piece) const
+{
+    // What the dispatcher and the trace would do besides running the list or the IF's
+    // parts: nothing while neither the trace, the step debugger nor the statement view is
+    // on.
+    const bool kept = piece.index == LetIndex
+                          ? piece.assignments
+                                && piece.assignmentsGeneration == m_assignmentsGeneration
+                          : piece.index == IfIndex && piece.ifForm == Piece::IfKept;
+    return kept
            && !((sRuntimeHost::m_flags & 0x40) || (sRuntimeHost::m_trace & (0x8000 | 0x1000 | 1))
                 || sRuntimeHost::is_showSql_On());
 }
 
-int sSqlManager::RunKeptLet(Scratch& texts, Piece& piece)
+int sSqlManager::RunKeptPiece(Scratch& texts, Piece& piece)
 {
-    // sqlCompile and RunLet for a text they have seen: the same steps, without copying
+    // sqlCompile (and RunLet) for a text they have seen: the same steps, without copying
     // the text and finding its keyword and arguments again.
     if (sRuntimeHost* host = sRuntimeHost::Current())
         host->SetExecutingConnect(this);
@@ -372,6 +396,11 @@ int sSqlManager::RunKeptLet(Scratch& texts, Piece& piece)
     texts.binds.shutdown();
     if (!is_transaction_On() && sRuntimeHost::is_info_On())
         StatusLine(ServerWord, this);
+    if (piece.index == IfIndex) {
+        // Nothing was substituted: the branch sends no values bound before it.
+        PendingBindsScope binds(m_pendingBinds, nullptr);
+        return RunIfParts(piece);
+    }
     sSqlManagerModeScope modes(*this, nullptr);
     if (piece.assignments->items.empty())
         return 0;

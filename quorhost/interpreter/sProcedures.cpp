@@ -628,9 +628,10 @@ int sSqlManager::CountedScan(char* body, bool counted, long count)
     if (counted && count <= 0)
         return -109;
     int result = 0;
+    std::vector<Piece> pieces;
     for (long pass = 0; !counted || pass < count; ++pass) {
         PassCount(pass);
-        if (!RunPass(block, result))
+        if (!RunPass(block, result, &pieces))
             return result;
         PassCount(pass + 1);
     }
@@ -676,13 +677,14 @@ int sSqlManager::ListScan(char* source, char* body)
     char* block = sUtil::del_figurn(body, false);
     put_Int_Alias("_JJ", 0, 0);
     int pass = 0;
+    std::vector<Piece> pieces;
     for (char* value = equal + 1; *value;) {
         char* next = sUtil::NextChr(value, ',', 1);
         std::string pair = names + "=" + value;
         if (doListAlias(pair.data(), 0) == 0)
             break;
         int result = 0;
-        if (!RunPass(block, result))
+        if (!RunPass(block, result, &pieces))
             return result;
         put_Int_Alias("_JJ", ++pass, 0);
         value = next;

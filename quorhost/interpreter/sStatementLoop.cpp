@@ -158,7 +158,7 @@ int sSqlManager::EndRun(const Outcome& outcome)
     return outcome.result;
 }
 
-int sSqlManager::RunScript(char* script, bool removeComments)
+int sSqlManager::RunScript(char* script, bool removeComments, std::vector<Piece>* kept)
 {
     if (!script)
         return 0;
@@ -184,10 +184,12 @@ int sSqlManager::RunScript(char* script, bool removeComments)
     for (;;) {
         int result = 0;
         try {
-            result = RunStatements(texts, script, pointer, result);
+            bool codePut = false;
+            result = RunStatements(texts, script, pointer, result, kept, codePut);
             if (!SignalPending()) {
                 --m_level;
-                put_sql_code_1(result);
+                if (!codePut)
+                    put_sql_code_1(result);
                 SetLevelToZero(result);
                 return result;
             }
@@ -350,36 +352,54 @@ char* sSqlManager::SplitStatement(char* pointer, Piece& piece)
     return end ? end + 1 : stop;
 }
 
-int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int result)
+void sSqlManager::SplitScript(char* script, std::vector<Piece>& pieces)
+{
+    // The pieces change only once the whole text is split: a statement whose comments are
+    // refused leaves no part of a split to be taken for the script's next time.
+    std::vector<Piece> split;
+    for (char* p = script;;) {
+        split.emplace_back();
+        Piece& piece = split.back();
+        p = SplitStatement(p, piece);
+        if (piece.kind == Piece::End || piece.last)
+            break;
+    }
+    pieces.swap(split);
+}
+
+int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int result,
+                               std::vector<Piece>* kept, bool& codePut)
 {
     // A text run again (a loop's body) is split once: its pieces depend on nothing else.
+    // The caller that keeps them has them split at the first run; other texts are split
+    // again unless they are the last or the one before it that this level split.
     const bool whole = pointer == script;
-    if (whole && interp::KeptForms() && texts.splitScript != script) {
+    kept = whole && interp::KeptForms() ? kept : nullptr;
+    if (kept) {
+        if (kept->empty())
+            SplitScript(script, *kept);
+    } else if (whole && texts.splitScript != script) {
         // The split before serves again when it is of this text.
-        texts.pieces.swap(texts.otherPieces);
-        texts.splitScript.swap(texts.otherScript);
-    }
-    if (whole && texts.splitScript != script) {
-        texts.pieces.clear();
-        texts.splitScript.clear();
-        for (char* p = script;;) {
-            texts.pieces.emplace_back();
-            Piece& piece = texts.pieces.back();
-            p = SplitStatement(p, piece);
-            if (piece.kind == Piece::End || piece.last)
-                break;
+        if (interp::KeptForms()) {
+            texts.pieces.swap(texts.otherPieces);
+            texts.splitScript.swap(texts.otherScript);
         }
-        texts.splitScript = script;
+        if (texts.splitScript != script) {
+            SplitScript(script, texts.pieces);
+            texts.splitScript = script;
+        }
     }
+    std::vector<Piece>& pieces = kept ? *kept : texts.pieces;
     std::size_t next = 0;
     for (;;) {
         // A piece outside the kept split lives in the frame, so that the statement's text
         // is still there for the handlers of its failure.
         Piece* piece = &texts.single;
+        codePut = false;
         if (whole) {
-            if (next >= texts.pieces.size())
+            if (next >= pieces.size())
                 break;
-            piece = &texts.pieces[next++];
+            piece = &pieces[next++];
         } else {
             pointer = SplitStatement(pointer, texts.single);
         }
@@ -393,8 +413,8 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
                 break;
         } else if (piece->kind == Piece::Statement) {
             texts.current = &piece->text;
-            if (whole && interp::KeptForms() && IsKeptLet(*piece)) {
-                result = RunKeptLet(texts, *piece);
+            if (whole && interp::KeptForms() && IsKeptPiece(*piece)) {
+                result = RunKeptPiece(texts, *piece);
             } else {
                 std::string& buffer = texts.buffer;
                 buffer.assign(piece->text);
@@ -415,6 +435,7 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
                 return Signal(-100, piece->text);
             }
             interp::Trace(piece->text, 1, result);
+            codePut = !interp::Tracing();
         }
         if (piece->last || (!whole && !*pointer))
             break;

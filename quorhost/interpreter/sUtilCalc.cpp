@@ -92,6 +92,24 @@ bool NamesNothing(const Collection_Alias::NameTable& names, std::string_view tex
     return true;
 }
 
+// A variable's value read as the number its text is, as the calculator would read it written
+// into the text: a plain decimal number whose digits name no variable that the pass would
+// write over them in turn; `point` set when it has one.
+inline bool ReadVariable(const Collection_Alias::NameTable& names, const aAlias& variable,
+                         double& number, bool& point)
+{
+    const int type = variable.GetType();
+    if (type != AliasString && type != AliasLong && type != AliasReal)
+        return false;
+    bool valuePoint = false;
+    std::string_view digits;
+    if (!variable.PlainNumber(number, valuePoint, digits)
+        || (names.digitNames && !NamesNothing(names, digits)))
+        return false;
+    point = point || valuePoint;
+    return true;
+}
+
 double ReadNumberText(const char* text)
 {
     if (!text)
@@ -650,18 +668,8 @@ sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
     // would write over them in turn.
     const bool steps = !terms.steps.empty();
     bool point = terms.point;
-    // A variable's value read as the number its text is.
     const auto read = [&names, &point](const aAlias& variable, double& number) {
-        const int type = variable.GetType();
-        if (type != AliasString && type != AliasLong && type != AliasReal)
-            return false;
-        bool valuePoint = false;
-        std::string_view digits;
-        if (!variable.PlainNumber(number, valuePoint, digits)
-            || (names.digitNames && !NamesNothing(names, digits)))
-            return false;
-        point = point || valuePoint;
-        return true;
+        return ReadVariable(names, variable, number, point);
     };
     if (steps) {
         for (const std::uint32_t k : terms.operands)
@@ -699,6 +707,26 @@ sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
     token = End;
     fed = terms.fed.data();
     return Reading::Tokens;
+}
+
+bool sUtil::OneWordNumber(const Terms& terms, const void* scope, double& number, bool& point)
+{
+    // What Feed and RunSteps find for a word fed before in this name table, without
+    // feeding it: its number, or the variable's value read as Feed reads it.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !terms.read || terms.literal || !terms.named || terms.terms.size() != 1
+        || terms.steps.size() != 1 || terms.scope != scope)
+        return false;
+    const Collection_Alias::NameTable& names = host->FixedVariables().Names();
+    if (terms.stamp != names.stamp)
+        return false;
+    point = terms.point;
+    const Terms::Term& term = terms.terms[0];
+    if (!term.variable) {
+        number = term.number;
+        return true;
+    }
+    return ReadVariable(names, *term.variable, number, point);
 }
 
 bool sUtil::RunSteps(const Terms& terms, double& result)

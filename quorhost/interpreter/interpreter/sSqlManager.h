@@ -544,28 +544,40 @@ private:
     struct Scratch;
 
     void setup();
-    // The statement loop; returns with a control signal pending where the exception of
-    // the original would pass up.
-    int RunScript(char* text, bool removeComments);
     struct Piece;
+    // The statement loop; returns with a control signal pending where the exception of
+    // the original would pass up. A text that its caller runs again unchanged (a loop's
+    // body, an IF's branch) may come with the pieces it is split into, kept by the caller:
+    // split on the first run, they serve every run after it.
+    int RunScript(char* text, bool removeComments, std::vector<Piece>* kept = nullptr);
     // Cuts the statement (or TRACE) at the pointer out of the script; the rest after it.
     char* SplitStatement(char* pointer, Piece& piece);
-    int RunStatements(Scratch& texts, char* script, char*& pointer, int result);
+    void SplitScript(char* script, std::vector<Piece>& pieces);
+    // The script's statements from the pointer; `codePut` tells whether SQL_CODE was last
+    // given the result, with nothing run since.
+    int RunStatements(Scratch& texts, char* script, char*& pointer, int result,
+                      std::vector<Piece>* kept, bool& codePut);
     // The dispatcher of one statement; `statement` (in texts.buffer) may be replaced by a
     // substituted text. With a piece of a script run again, what it finds out of the text
     // alone is kept there.
     int sqlCompile(Scratch& texts, char*& statement, bool dotFlag, Piece* piece);
     int RunKeyword(Scratch& texts, int index, char*& statement, char* arguments);
-    // A LET of a text run again whose list is parsed, while nothing traces or shows it:
-    // RunKeptLet runs it as sqlCompile would.
-    bool IsKeptLet(const Piece& piece) const;
-    int RunKeptLet(Scratch& texts, Piece& piece);
+    // A LET of a text run again whose list is parsed, or an IF whose parts are kept, while
+    // nothing traces or shows it: RunKeptPiece runs it as sqlCompile would.
+    bool IsKeptPiece(const Piece& piece) const;
+    int RunKeptPiece(Scratch& texts, Piece& piece);
     // An IF: its branch chosen by doIf and run.
     int RunIf(char* statement);
     // An IF of a text run again, from its parts cut once (KeepIfParts); what RunIf does
     // with the text, without cutting it again.
     int RunKeptIf(Piece& piece, char* statement);
+    int RunIfParts(Piece& piece);
     static void KeepIfParts(Piece& piece, const char* statement);
+    // A WHILE of a text run again, from its condition and body cut once (KeepLoopParts),
+    // the body's split kept with them: what doWhile does with the text.
+    int RunKeptWhile(Piece& piece, char* arguments);
+    static void KeepLoopParts(Piece& piece, const char* arguments);
+    int RunWhile(const char* condition, char* body, std::vector<Piece>* kept);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
@@ -672,7 +684,7 @@ private:
     int ScanDriver(char* text, char* body, bool removeComments);
     // Runs a loop's body once: false when the loop ends, `result` then its result (8009
     // for an error already handled in the body, -100 for a break, a pending signal's code).
-    bool RunPass(char* body, int& result);
+    bool RunPass(char* body, int& result, std::vector<Piece>* kept = nullptr);
     int CountedScan(char* body, bool counted, long count);
     // _JJ, the passes done, as put_Int_Alias sets it.
     void PassCount(long passes);
@@ -842,6 +854,15 @@ private:
         std::string ifCondition;
         std::string thenBranch;
         std::string elseBranch;
+        // The branches' statements as RunScript splits them.
+        std::vector<Piece> thenPieces;
+        std::vector<Piece> elsePieces;
+        // A WHILE's condition and body as doWhile cuts them out of the text, and the body's
+        // statements; LoopText while the text takes doWhile's path.
+        enum LoopForm : std::uint8_t { LoopUnknown, LoopKept, LoopText } loopForm = LoopUnknown;
+        std::string loopCondition;
+        std::string loopBody;
+        std::vector<Piece> loopPieces;
     };
 
     struct Scratch

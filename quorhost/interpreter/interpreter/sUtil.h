@@ -282,6 +282,12 @@ public:
     int Calculate(double& number, std::string& out, Terms& terms, const void* scope);
     // The double form for the expression the terms keep.
     int Calculate(double& out, Terms& terms, const void* scope);
+    // Terms of one word (a number or a variable holding one: a condition's side), while the
+    // name table and the scope are the ones the word was looked up in: the number Calculate
+    // gives and whether it has a point, which makes Calculate's result Real, without
+    // feeding the terms. False when the terms are to be calculated.
+    static bool OneWordNumber(const Terms& terms, const void* scope, double& number,
+                              bool& point);
     // The text of a number the terms gave, as the text form writes it.
     void WriteNumber(double number, std::string& out) { WriteResult(number, out); }
     // Whether that text is the digits of a whole number as std::to_chars writes them (no

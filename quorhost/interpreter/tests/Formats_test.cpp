@@ -19,8 +19,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -236,20 +238,43 @@ TEST(Formats, WidthsAndPrecisionsBeyondTheirBoundAreRefused)
     EXPECT_EQ(sField::FormatText("abc", "5", sField::Text), "  abc");
 }
 
-// Whole numbers take a shorter path than the general form; the text must be the same.
+// Whole numbers and numbers of a few decimals take shorter paths than the general form;
+// the text must be the same: at the bounds of those paths, for sums and products a loop
+// makes, and for digits over powers of ten and their neighbours.
 TEST(Formats, RealTextsAreTheGeneralFormOfFifteenDigits)
 {
-    const double values[] = {0.0, -0.0, 1.0, -1.0, 7.0, 10.0, 1e14, 999999999999999.0,
+    std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 7.0, 10.0, 1e14, 999999999999999.0,
         -999999999999999.0, 1e15, -1e15, 1e16, 9007199254740992.0, 0.5, -2.25, 1e-5,
-        123456789.125, 1e300, -1e-300, std::nan(""), INFINITY};
+        123456789.125, 1e300, -1e-300, std::nan(""), INFINITY, 0.1, 0.1 + 0.2, 1.0 / 3,
+        -2.0 / 3, 1e-4, -1e-4, 1.0001e-4, 9.9999e-5, 99999999999999.9, 99999999999999.99,
+        12345678901234.5, 123456789012345.6, 0.000123456789012345, 999.9999999999999,
+        4999999.75, -0.30000000000000004, 1e14 - 0.5, 1e14 + 0.5};
+    double product = 0.5;
+    for (int i = 0; i < 200; ++i) {
+        values.push_back(i * 0.5 * 9999.0);
+        values.push_back(product);
+        product = product * 1.5 - 0.1;
+    }
+    std::mt19937_64 random(112);
+    for (int i = 0; i < 200000; ++i) {
+        const long long digits = static_cast<long long>(random() % 1000000000000000ULL);
+        const double value = static_cast<double>(digits) / std::pow(10.0, static_cast<int>(random() % 18));
+        const double signedValue = random() % 2 ? -value : value;
+        values.push_back(signedValue);
+        values.push_back(std::nextafter(signedValue, INFINITY));
+        values.push_back(std::nextafter(signedValue, -INFINITY));
+    }
     for (const double value : values) {
         char expected[64];
         char written[64];
         const auto end = std::to_chars(expected, expected + sizeof expected, value,
                                        std::chars_format::general, 15);
-        EXPECT_EQ(std::string(written, interp::WriteReal15(written, written + sizeof written, value)),
+        ASSERT_EQ(std::string(written, interp::WriteReal15(written, written + sizeof written, value)),
                   std::string(expected, end.ptr)) << value;
     }
+    // A buffer too short for the digits gets the general form's refusal, not a part.
+    char small[3];
+    EXPECT_EQ(interp::WriteReal15(small, small + sizeof small, 12.25), small + sizeof small);
 }
 
 

@@ -351,6 +351,14 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
          "{ EXECUTE f(k - 2 VAR :res); IF res == 1 THEN LET c += 1 ELSE LET d += res; "
          "LET k += 1 }",
          {"RES", "C", "D", "K"}},
+        // Conditions whose sides are one word: a variable holding a Real, a text or a
+        // number that passes its limit, a number with a point, and a variable made again
+        // between passes.
+        {"ALIAS x = 0.5; ALIAS t = 'a'; ALIAS b = 2147483645; ALIAS k = 0; ALIAS n = 0; "
+         "WHILE k < 6 THEN { IF x < 2 THEN LET n += 1; IF t == 'a' THEN LET n += 10; "
+         "IF k == 2.0 THEN LET n += 100; IF b > 2147483647 THEN LET n += 1000; "
+         "IF k == 3 THEN ALIAS x = 9; LET x := x + 0.5; LET b += 1; LET k += 1 }",
+         {"N", "X", "B", "K"}},
         // Reals, negative values and a Long that passes its limit.
         {"ALIAS x = 0.5; ALIAS k = 0; WHILE k < 12 THEN { LET x := x * 1.5 - 0.1; LET k += 1 }",
          {"X", "K"}},
@@ -385,6 +393,45 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
         // A failing statement shows its error once either way.
         {"ALIAS k = 0; WHILE k < 3 THEN { LET k += 1; IF k == 2 THEN ERROR 5001 stop }",
          {"K"}, 1},
+        {"PROC p = { (n) LOCAL ON; ALIAS k = 0; ALIAS j = 0; WHILE k < n THEN { LET k += 1; "
+         "LET j := 0; WHILE j < 3 THEN { LET j += 1; IF k == 2 THEN ERROR 5001 inner } } }; "
+         "EXECUTE p(4); LET after := 1",
+         {"K", "J", "AFTER"}, 1},
+        // A loop's condition, body and the body's statements kept with the statement: run
+        // again as an inner loop, under a counted scan, in a DO loop, with comments and
+        // braces in quotes, and with a body that ends in an empty statement.
+        {"ALIAS s = 0; ALIAS j = 0; SCAN 5 EXECUTE { LET j := 0; WHILE j < _JJ THEN "
+         "{ LET j += 1; /* a pass */ LET s := s + j * _JJ } }",
+         {"S", "J"}},
+        {"ALIAS s = 0; ALIAS k = 0; DO { LET k += 1; LET s := s + k % 3 } WHILE k < 8",
+         {"S", "K"}},
+        {"ALIAS t AS STRING; ALIAS k = 0; WHILE k < 3 THEN { LET t += '{;}'; LET k += 1; ; }",
+         {"T", "K"}},
+        {"ALIAS k = 0; ALIAS j = 0; ALIAS s = 0; WHILE k < 4 THEN { LET k += 1; LET j := 0; "
+         "WHILE j < 3 THEN { LET j += 1; IF j == 2 THEN { LET s += k } ELSE "
+         "{ WHILE s > 5 THEN LET s -= 4 } } }",
+         {"K", "J", "S"}},
+        // A variable made again with another type inside the body, and freed.
+        {"ALIAS s = 0; ALIAS k = 0; WHILE k < 5 THEN { LET s := s + k; IF k == 2 THEN "
+         "ALIAS s = 0.5; IF k == 3 THEN FREE s; LET k += 1 }",
+         {"S", "K"}},
+        // GOTO and BREAK out of a body, at top level and in a procedure.
+        {"ALIAS k = 0; WHILE k < 9 THEN { LET k += 1; IF k == 3 THEN GOTO out }; "
+         "LET never := 1; out: LET after := k",
+         {"K", "NEVER", "AFTER"}},
+        {"PROC p = { (VAR r) LOCAL ON; ALIAS k = 0; WHILE k < 9 THEN { LET k += 1; "
+         "IF k == 4 THEN BREAK }; LET r := k }; ALIAS res = 0; EXECUTE p(VAR :res); "
+         "LET after := res + 1",
+         {"RES", "K", "AFTER"}},
+        // A procedure made again with another loop between calls, and one that calls itself
+        // from inside its loop.
+        {"PROC p = { (VAR r) LOCAL ON; ALIAS k = 0; WHILE k < 3 THEN LET k += 1; LET r := k }; "
+         "ALIAS a = 0; EXECUTE p(VAR :a); PROC p = { (VAR r) LOCAL ON; ALIAS k = 10; "
+         "WHILE k < 15 THEN LET k += 2; LET r := k }; ALIAS b = 0; EXECUTE p(VAR :b)",
+         {"A", "B"}},
+        {"PROC rec = { (n, k); WHILE k < n THEN { EXECUTE rec(k, 0); LET k += 1 }; "
+         "LET calls := calls + 1 }; ALIAS calls = 0; EXECUTE rec(5, 0)",
+         {"CALLS"}},
     };
     struct Outcome
     {
