@@ -5,6 +5,7 @@
 
 #include "quordata/CDBVariantEx.h"
 
+#include "RealText_p.h"
 #include "StreamContent_p.h"
 
 #include <odbc/CFieldExchange.h>
@@ -222,6 +223,15 @@ std::int32_t CDBBulkVariant::GetData(int row, double& value) const
     if (ReadsDirectly(row, DBVT_DOUBLE)) {
         std::memcpy(&value, Slot(row), sizeof value);
         return static_cast<std::int32_t>(sizeof value);
+    }
+    // A decimal column's text, ended inside its slot, is read where it lies.
+    if (ReadsDirectly(row, DBVT_STRING) && m_nItemSize > 0) {
+        const char* slot = static_cast<const char*>(Slot(row));
+        if (strnlen(slot, static_cast<std::size_t>(m_nItemSize))
+            < static_cast<std::size_t>(m_nItemSize)) {
+            value = quordata::ReadRealText(slot);
+            return static_cast<std::int32_t>(sizeof value);
+        }
     }
     return Read(row, value);
 }

@@ -5,6 +5,7 @@
 #include "quordata/DateTimeFunctions.h"
 
 #include "GuidText_p.h"
+#include "RealText_p.h"
 #include "StreamContent_p.h"
 
 #include <text/CaseRules.h>
@@ -110,7 +111,7 @@ bool ReadInteger(const char* text, std::int64_t& value)
 
 double ReadReal(const char* text)
 {
-    return text ? std::strtod(text, nullptr) : 0.0;
+    return quordata::ReadRealText(text);
 }
 
 enum class Source { UChar, Short, Long, Float, Double, Int64 };

@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -85,6 +92,50 @@ TEST(CDBBulkVariant, TextsIntoNumbersAreDecimalUnlessMarkedHexadecimal)
     }
     EXPECT_TRUE(flags.PutData(0, static_cast<const char*>(nullptr)));
     EXPECT_TRUE(flags.IsDataNull(0));
+}
+
+// A decimal column's text read as a Real gives strtod's double to the bit, on the short
+// decimals read directly as on everything else: exponents, signs and spaces, texts strtod
+// reads only a part of, more digits than a double holds exactly, and a text filling its
+// slot to the end.
+TEST(CDBBulkVariant, DecimalTextsReadAsRealsGiveWhatStrtodGives)
+{
+    std::vector<std::string> texts = {
+        "0", "-0.00", "12.", ".5", "-.5", "7", "-1234.50", "999999999999999",
+        "99999999.9999999", "0.000000000000001", "9007199254740993", "1234567890.123456",
+        "0.1", "0.3", "2.675", "1e5", "-2.5E-3", " 12", "+3", "1.2.3", "12abc", "", "-", ".",
+        "inf", "nan", "0x1p3", "00000000000000012.5", "1.0000000000000000000001"};
+    std::mt19937_64 random(20261231);
+    char text[40];
+    for (int i = 0; i < 100000; ++i) {
+        // Money as a numeric(12,2) gives it, and up to 15 digits with the point anywhere.
+        const long long cents = static_cast<long long>(random() % 100000000000000ULL);
+        std::snprintf(text, sizeof text, "%s%lld.%02lld", random() % 2 ? "-" : "",
+                      cents / 100, cents % 100);
+        texts.push_back(text);
+        const int digits = 1 + static_cast<int>(random() % 16);
+        std::string number;
+        for (int d = 0; d < digits; ++d)
+            number += static_cast<char>('0' + random() % 10);
+        number.insert(random() % (number.size() + 1), ".");
+        texts.push_back(number);
+    }
+    constexpr int Slot = 32;
+    CDBBulkVariant column = Column(DBVT_STRING, static_cast<int>(texts.size()) + 1, Slot, Slot);
+    for (std::size_t r = 0; r < texts.size(); ++r)
+        ASSERT_TRUE(column.PutData(static_cast<int>(r), texts[r].c_str())) << texts[r];
+    // The last row's text fills its slot with no end inside it.
+    const int last = static_cast<int>(texts.size());
+    std::memset(column.GetItemStr(last), '5', Slot);
+    column.m_plLength[last] = Slot;
+    texts.push_back(std::string(Slot, '5'));
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        double value = 1;
+        ASSERT_EQ(column.GetData(static_cast<int>(r), value), 8) << texts[r];
+        const double expected = std::strtod(texts[r].c_str(), nullptr);
+        ASSERT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected))
+            << "\"" << texts[r] << "\" read " << value << ", strtod " << expected;
+    }
 }
 
 TEST(CDBBulkVariant, NumbersConvertAndOverflowIsRefused)
