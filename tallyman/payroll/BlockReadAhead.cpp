@@ -68,21 +68,21 @@ bool TBlockReadAhead::Impl::Read(std::vector<TReadAheadStatement>& list,
 {
     result.assign(list.size(), TResultRows());
     try {
-        if (database == nullptr && !Open()) {
+        if (database == nullptr || !database->IsOpen()) {
             lost = true;
             return false;
         }
+        // A statement prepared anew gets a plan of its own at its first execution.
         const int generation = static_cast<int>(std::bit_width(begun));
-        if (planGeneration >= 0 && generation != planGeneration) {
-            odbc::Statement discard(*database);
-            discard.ExecuteDirect("discard plans", odbc::TextDialect::Native);
-        }
+        const bool replan = planGeneration >= 0 && generation != planGeneration;
         planGeneration = generation;
         prepared.resize(list.size());
         preparedTexts.resize(list.size());
         for (std::size_t s = 0; s < list.size(); ++s) {
             TReadAheadStatement& statement = list[s];
-            if (prepared[s] == nullptr || preparedTexts[s] != statement.text) {
+            if (prepared[s] == nullptr || preparedTexts[s] != statement.text
+                || (replan && statement.replanned)) {
+                prepared[s].reset();
                 prepared[s] = std::make_unique<odbc::Statement>(*database);
                 prepared[s]->Prepare(statement.text);
                 preparedTexts[s] = statement.text;
@@ -133,7 +133,14 @@ bool TBlockReadAhead::Impl::Read(std::vector<TReadAheadStatement>& list,
 
 void TBlockReadAhead::Impl::Run()
 {
+    bool opened = false;
+    try {
+        opened = Open();
+    } catch (const std::exception&) {
+        // CDBException included: nothing is read ahead, and the run reads its blocks itself.
+    }
     std::unique_lock lock(mutex);
+    broken = !opened;
     for (;;) {
         changed.wait(lock, [this] { return stop || waiting; });
         if (stop)

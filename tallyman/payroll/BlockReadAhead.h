@@ -32,10 +32,14 @@ struct TReadAheadStatement
     std::vector<Value> values;
     std::vector<int> classes;
     int keyColumn = 0;
+    // It reads what the run writes: its plan is made again whenever the count of employees
+    // begun doubles, as the run's own plans are, so that it was made for at least half the
+    // rows there are. The others keep the plan of their first read.
+    bool replanned = false;
 };
 
-// Its thread opens the connection with the connect string at the first read, and closes it
-// when the object goes. Nothing of it reaches the user: a read that fails, or a connection
+// Its thread opens the connection with the connect string at once, and closes it when the
+// object goes. Nothing of it reaches the user: a read that fails, or a connection
 // that cannot be opened or is lost, only gives no rows, and the caller reads them itself.
 // Every call is the owner's thread's.
 class TBlockReadAhead
@@ -48,8 +52,7 @@ public:
     TBlockReadAhead& operator=(const TBlockReadAhead&) = delete;
 
     // Reads the statements' rows, in place of any read started earlier and not taken.
-    // `employeesBegun` counts the run's employees begun before them: the connection's plans
-    // are made again whenever it doubles, as the run's own.
+    // `employeesBegun` counts the run's employees begun before them, for the plans made again.
     void Start(std::vector<TReadAheadStatement> statements, std::size_t employeesBegun);
     // Waits for the read started last and takes its rows, one TResultRows a statement; false,
     // and no rows, when it failed, was forgotten or none was started.

@@ -240,6 +240,7 @@ void TEmployeeBlock::KeepReadAheadStatements()
         ahead.text = q.text();
         ahead.classes = statement->classes;
         ahead.keyColumn = key;
+        ahead.replanned = statement == &m_accountsStatement;
         CArrayPointParam& parameters = q.parameters();
         for (int i = 0; i < parameters.GetParamCount(); ++i) {
             const void* data = parameters.GetArrayData(i);
@@ -280,12 +281,14 @@ void TEmployeeBlock::ReadAhead(const std::vector<TBlockMember>& list, std::size_
 {
     m_aheadEnd = 0;
     const CDatabase* db = SharedConnection();
-    if (m_aheadStatements.empty() || m_members.empty() || db == nullptr
-        || (m_readAhead != nullptr && m_readAhead->Broken()))
-        return;
     const std::size_t first = m_end;
     const std::size_t end = std::min(list.size(), first + count);
-    if (first >= end)
+    if (!m_bound || db == nullptr || first >= end)
+        return;
+    // The connection opens while the run still reads its first blocks itself.
+    if (m_readAhead == nullptr)
+        m_readAhead = std::make_unique<TBlockReadAhead>(db->GetConnect());
+    if (m_aheadStatements.empty() || m_members.empty() || m_readAhead->Broken())
         return;
     std::vector<TBlockMember> members(list.begin() + static_cast<std::ptrdiff_t>(first),
                                       list.begin() + static_cast<std::ptrdiff_t>(end));
@@ -303,8 +306,6 @@ void TEmployeeBlock::ReadAhead(const std::vector<TBlockMember>& list, std::size_
         for (const TBlockMember& member : m_members)
             if (member.card == members[i].card)
                 m_aheadOwn[i] = 1;
-    if (m_readAhead == nullptr)
-        m_readAhead = std::make_unique<TBlockReadAhead>(db->GetConnect());
     m_readAhead->Start(std::move(statements), first);
     m_aheadFirst = first;
     m_aheadEnd = end;

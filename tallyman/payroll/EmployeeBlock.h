@@ -47,9 +47,10 @@ public:
 
     // Starts reading the block that Read would read next, the members [end, end + count) of
     // the list after this block, on a connection of its own while the run calculates this
-    // one; nothing before the block's statements have read records once, or on another
-    // server. A member whose person has an employee in this block reads on his own: this
-    // block's rows are not yet written when the next one is read.
+    // one; on another server nothing, and before the block's statements have read records
+    // once only the connection is opened. A member whose person has an employee in this
+    // block reads on his own: this block's rows are not yet written when the next one is
+    // read.
     void ReadAhead(const std::vector<TBlockMember>& list, std::size_t count);
     // Takes the block read ahead in place of this one when it starts at the member: false
     // when none does or its read failed, and the caller reads the block itself.
