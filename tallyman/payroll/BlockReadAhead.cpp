@@ -4,6 +4,7 @@
 #include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
 #include <odbc/Statement.h>
+#include <text/Secret.h>
 
 #include <algorithm>
 #include <bit>
@@ -26,7 +27,8 @@ struct TBlockReadAhead::Impl
               std::vector<TResultRows>& rows, bool& lost);
     bool Open();
 
-    const std::string connect;
+    // Wiped once the connection is opened: it may hold the password.
+    std::string connect;
     std::mutex mutex;
     std::condition_variable changed;
     bool stop = false;
@@ -139,6 +141,7 @@ void TBlockReadAhead::Impl::Run()
     } catch (const std::exception&) {
         // CDBException included: nothing is read ahead, and the run reads its blocks itself.
     }
+    text::Wipe(connect);
     std::unique_lock lock(mutex);
     broken = !opened;
     for (;;) {

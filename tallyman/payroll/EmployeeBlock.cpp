@@ -283,7 +283,9 @@ void TEmployeeBlock::ReadAhead(const std::vector<TBlockMember>& list, std::size_
     const CDatabase* db = SharedConnection();
     const std::size_t first = m_end;
     const std::size_t end = std::min(list.size(), first + count);
-    if (!m_bound || db == nullptr || first >= end)
+    // With every statement traced, the run's own reads are those the trace shows.
+    const bool tracing = (ZLibrary::Instance().z_debug & 0x40) != 0;
+    if (!m_bound || db == nullptr || first >= end || tracing)
         return;
     // The connection opens while the run still reads its first blocks itself.
     if (m_readAhead == nullptr)

@@ -47,8 +47,8 @@ public:
 
     // Starts reading the block that Read would read next, the members [end, end + count) of
     // the list after this block, on a connection of its own while the run calculates this
-    // one; on another server nothing, and before the block's statements have read records
-    // once only the connection is opened. A member whose person has an employee in this
+    // one; on another server or with every statement traced nothing, and before the block's
+    // statements have read records once only the connection is opened. A member whose person has an employee in this
     // block reads on his own: this block's rows are not yet written when the next one is
     // read.
     void ReadAhead(const std::vector<TBlockMember>& list, std::size_t count);
