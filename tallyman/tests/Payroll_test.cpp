@@ -3011,16 +3011,22 @@ TEST_F(PayrollRun, AReadAheadWhoseConnectionEndsLeavesTheRunItsOwnReads)
     EXPECT_EQ(left, "0") << "no connection of the run's is left";
 }
 
-// After a run that read ahead, its second connection is closed: none is left once the run
-// has ended, whether the run was calculated by blocks or with its trace.
+// A run reads ahead on a second connection of its own, by blocks or with its trace, and that
+// connection is closed once the run has ended; with every statement traced (0x40) the run
+// reads every block itself, as the trace shows them.
 TEST_F(PayrollRun, NoConnectionOfTheRunsOwnOutlivesIt)
 {
     Sql(TwentyMore);
     StoreProgram(900, "{ if (ИдРаботника() == 106) put(\"probe 106\"); return 0; }");
     const std::string host = Value("SELECT pg_backend_pid()");
-    for (const int flags : {0x30, 0x38}) {
-        SCOPED_TRACE(flags);
-        g_debugFlags = flags;
+    const struct
+    {
+        int flags;
+        const char* during;
+    } runs[] = {{0x30, "1"}, {0x38, "1"}, {0x78, "0"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
         std::string during;
         g_onLine = [&](const std::string& line) {
             if (IsProbe(line, 106))
@@ -3028,7 +3034,7 @@ TEST_F(PayrollRun, NoConnectionOfTheRunsOwnOutlivesIt)
         };
         Calc("-12 1 0 0 5 2024 + 1");
         g_onLine = nullptr;
-        EXPECT_EQ(during, "1") << "the run reads ahead on a connection of its own";
+        EXPECT_EQ(during, run.during);
         std::string left = OtherSessions(host);
         for (int tries = 0; tries < 100 && left != "0"; ++tries) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
