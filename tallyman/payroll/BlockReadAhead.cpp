@@ -18,7 +18,9 @@ namespace zpay {
 
 struct TBlockReadAhead::Impl
 {
-    explicit Impl(std::string connect) : connect(std::move(connect)) {}
+    Impl(std::string connect, std::string user) : connect(std::move(connect)), user(std::move(user))
+    {
+    }
 
     void Run();
     // On the thread: the statements' rows; false when a statement failed, with `lost` when
@@ -29,6 +31,9 @@ struct TBlockReadAhead::Impl
 
     // Wiped once the connection is opened: it may hold the password.
     std::string connect;
+    // The run's connection's current user: a connection that is not his (an application
+    // role the run's connection took, which a new connection does not have) reads nothing.
+    const std::string user;
     std::mutex mutex;
     std::condition_variable changed;
     bool stop = false;
@@ -56,6 +61,15 @@ bool TBlockReadAhead::Impl::Open()
     if (!database->OpenEx(connect.c_str(), CDatabase::noOdbcDialog)
         || database->Dialect() != odbc::ServerDialect::PostgreSql)
         return false;
+    {
+        std::string current;
+        odbc::Statement who(*database);
+        who.ExecuteDirect("select current_user", odbc::TextDialect::Native);
+        const bool read = who.Fetch() && who.GetText(1, current);
+        who.CloseCursor();
+        if (!read || user.empty() || current != user)
+            return false;
+    }
     // The run's statements on plans made once, as on the run's own connection.
     odbc::Statement mode(*database);
     mode.ExecuteDirect("select set_config('plan_cache_mode', 'force_generic_plan', false)",
@@ -142,6 +156,15 @@ void TBlockReadAhead::Impl::Run()
         // CDBException included: nothing is read ahead, and the run reads its blocks itself.
     }
     text::Wipe(connect);
+    // A connection that reads nothing does not stay open for the run.
+    if (!opened && database != nullptr) {
+        try {
+            database->Close();
+        } catch (const std::exception&) {
+            // Closed on its side already.
+        }
+        database.reset();
+    }
     std::unique_lock lock(mutex);
     broken = !opened;
     for (;;) {
@@ -171,8 +194,8 @@ void TBlockReadAhead::Impl::Run()
     database.reset();
 }
 
-TBlockReadAhead::TBlockReadAhead(std::string connect)
-    : d(std::make_unique<Impl>(std::move(connect)))
+TBlockReadAhead::TBlockReadAhead(std::string connect, std::string user)
+    : d(std::make_unique<Impl>(std::move(connect), std::move(user)))
 {
     d->thread = std::thread([impl = d.get()] { impl->Run(); });
 }

@@ -45,7 +45,9 @@ struct TReadAheadStatement
 class TBlockReadAhead
 {
 public:
-    explicit TBlockReadAhead(std::string connect);
+    // `user` is the login of the run's connection; a connection whose current user is
+    // another reads nothing.
+    TBlockReadAhead(std::string connect, std::string user);
     // Waits for the statement being read, then closes the connection.
     ~TBlockReadAhead();
     TBlockReadAhead(const TBlockReadAhead&) = delete;

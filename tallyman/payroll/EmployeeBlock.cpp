@@ -9,7 +9,9 @@
 #include "TQuery.h"
 #include "ZLibrary.h"
 
+#include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/Statement.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -277,20 +279,49 @@ void TEmployeeBlock::KeepReadAheadStatements()
     m_aheadKeys = std::move(keys);
 }
 
+namespace {
+
+// The connection's user, when it is the one it logged in as; empty when it took another
+// role (an application role), which a new connection would not have, or when it cannot
+// be read.
+std::string LoginUser(CDatabase& db)
+{
+    std::string user;
+    try {
+        odbc::Statement who(db);
+        who.ExecuteDirect("select case when current_user = session_user then current_user end",
+                          odbc::TextDialect::Native);
+        if (!who.Fetch() || !who.GetText(1, user))
+            user.clear();
+        who.CloseCursor();
+    } catch (const CDBException&) {
+        user.clear();
+    }
+    return user;
+}
+
+}
+
 void TEmployeeBlock::ReadAhead(const std::vector<TBlockMember>& list, std::size_t count)
 {
     m_aheadEnd = 0;
-    const CDatabase* db = SharedConnection();
+    CDatabase* db = SharedConnection();
     const std::size_t first = m_end;
     const std::size_t end = std::min(list.size(), first + count);
     // With every statement traced, the run's own reads are those the trace shows.
     const bool tracing = (ZLibrary::Instance().z_debug & 0x40) != 0;
     if (!m_bound || db == nullptr || first >= end || tracing)
         return;
-    // The connection opens while the run still reads its first blocks itself.
-    if (m_readAhead == nullptr)
-        m_readAhead = std::make_unique<TBlockReadAhead>(db->GetConnect());
-    if (m_aheadStatements.empty() || m_members.empty() || m_readAhead->Broken())
+    // The connection opens while the run still reads its first blocks itself, and only for
+    // a run whose connection is its login's.
+    if (m_readAhead == nullptr && !m_readAheadRefused) {
+        std::string user = LoginUser(*db);
+        m_readAheadRefused = user.empty();
+        if (!m_readAheadRefused)
+            m_readAhead = std::make_unique<TBlockReadAhead>(db->GetConnect(), std::move(user));
+    }
+    if (m_readAhead == nullptr || m_aheadStatements.empty() || m_members.empty()
+        || m_readAhead->Broken())
         return;
     std::vector<TBlockMember> members(list.begin() + static_cast<std::ptrdiff_t>(first),
                                       list.begin() + static_cast<std::ptrdiff_t>(end));

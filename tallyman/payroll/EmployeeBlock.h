@@ -47,10 +47,11 @@ public:
 
     // Starts reading the block that Read would read next, the members [end, end + count) of
     // the list after this block, on a connection of its own while the run calculates this
-    // one; on another server or with every statement traced nothing, and before the block's
-    // statements have read records once only the connection is opened. A member whose person has an employee in this
-    // block reads on his own: this block's rows are not yet written when the next one is
-    // read.
+    // one. Nothing is read ahead on another server, with every statement traced or when the
+    // run's connection took another role than its login's; before the block's statements
+    // have read records once only the connection is opened. A member whose person has an
+    // employee in this block reads on his own: this block's rows are not yet written when
+    // the next one is read.
     void ReadAhead(const std::vector<TBlockMember>& list, std::size_t count);
     // Takes the block read ahead in place of this one when it starts at the member: false
     // when none does or its read failed, and the caller reads the block itself.
@@ -126,6 +127,8 @@ private:
     std::vector<TReadAheadStatement> m_aheadStatements;
     std::vector<std::vector<int>> m_aheadKeys;
     std::unique_ptr<TBlockReadAhead> m_readAhead;
+    // The run's connection took another role than its login's: nothing is read ahead.
+    bool m_readAheadRefused = false;
     // The block being read ahead: its members, and those who read on their own.
     std::size_t m_aheadFirst = 0, m_aheadEnd = 0;
     std::vector<TBlockMember> m_aheadMembers;

@@ -2769,10 +2769,11 @@ TEST_F(PayrollRun, ABlockWritesItsRowsInTheOrderOfTheTablesColumns)
         EXPECT_EQ(Accounts(), May) << Shown();
         EXPECT_EQ(Log(), "+ 5");
         written[flags] = Value(rows);
-        if (flags == 0x30)
+        if (flags == 0x30) {
             EXPECT_EQ(Value("SELECT CASE WHEN count(DISTINCT xmin::text) < count(DISTINCT "
                             "emp_id) THEN 'in blocks' ELSE 'one by one' END FROM dbo.sl_lic"),
                       "in blocks");
+        }
         Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
     }
     EXPECT_NE(written[0x30].find(" . "), std::string::npos) << written[0x30];
@@ -3043,6 +3044,39 @@ TEST_F(PayrollRun, NoConnectionOfTheRunsOwnOutlivesIt)
         EXPECT_EQ(left, "0");
         EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
     }
+}
+
+// The run's connection took another role (as an application role makes it): a new
+// connection would read as the login, not as that role, so the run reads every block itself
+// on its own connection, and its figures are those of a run without the role.
+TEST_F(PayrollRun, AConnectionUnderAnotherRoleReadsNoBlockAhead)
+{
+    Sql(TwentyMore);
+    StoreProgram(900, "{ if (ИдРаботника() == 106) put(\"probe 106\"); return 0; }");
+    const std::string host = Value("SELECT pg_backend_pid()");
+    // Roles are the server's: the name is this database's own.
+    const std::string role = "payroll_" + Value("SELECT md5(current_database())").substr(0, 16);
+    Sql("CREATE ROLE " + role + " SUPERUSER NOLOGIN");
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this, role] {
+        Sql("RESET ROLE");
+        Sql("DROP ROLE " + role);
+    }};
+    Sql("SET ROLE " + role);
+    g_debugFlags = 0x30;
+    std::string during;
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 106))
+            during = OtherSessions(host);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_onLine = nullptr;
+    EXPECT_EQ(during, "0");
+    EXPECT_EQ(Value("SELECT current_user"), role);
+    EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
 }
 
 // The link ends while a block is written (its delete waits for rows another connection
