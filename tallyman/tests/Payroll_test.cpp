@@ -2971,6 +2971,18 @@ std::string OtherSessions(const std::string& host, const char* condition = "true
                                           + host + " AND " + condition);
 }
 
+// The count of other sessions once it is `wanted`, or after five seconds: the run's second
+// connection opens by a thread of its own, so a busy machine may show it late.
+std::string OtherSessionsOnce(const std::string& host, const std::string& wanted)
+{
+    std::string count = OtherSessions(host);
+    for (int tries = 0; tries < 250 && count != wanted; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        count = OtherSessions(host);
+    }
+    return count;
+}
+
 // The run's second connection ends while the run goes on (the fourth employee's start row
 // ends it): the blocks it would have read are read on the run's own connection, every
 // employee gets his rows, nothing is reported, and no connection of the run's is left after
@@ -2983,7 +2995,7 @@ TEST_F(PayrollRun, AReadAheadWhoseConnectionEndsLeavesTheRunItsOwnReads)
     const std::string host = Value("SELECT pg_backend_pid()");
     std::string ended;
     g_onLine = [&](const std::string& line) {
-        if (IsProbe(line, 105))
+        if (IsProbe(line, 105) && OtherSessionsOnce(host, "1") == "1")
             ended = testsupport::QueryOnServer(
                 testsupport::TestDatabaseName(),
                 "SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
@@ -3004,12 +3016,7 @@ TEST_F(PayrollRun, AReadAheadWhoseConnectionEndsLeavesTheRunItsOwnReads)
     EXPECT_EQ(Value("SELECT sum(summa) FROM dbo.sl_lic WHERE emp_id > 200 AND pay_id = 5"),
               "96200.00");
     EXPECT_EQ(Log(), "+ 25");
-    std::string left = OtherSessions(host);
-    for (int tries = 0; tries < 100 && left != "0"; ++tries) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        left = OtherSessions(host);
-    }
-    EXPECT_EQ(left, "0") << "no connection of the run's is left";
+    EXPECT_EQ(OtherSessionsOnce(host, "0"), "0") << "no connection of the run's is left";
 }
 
 // A run reads ahead on a second connection of its own, by blocks or with its trace, and that
@@ -3031,17 +3038,13 @@ TEST_F(PayrollRun, NoConnectionOfTheRunsOwnOutlivesIt)
         std::string during;
         g_onLine = [&](const std::string& line) {
             if (IsProbe(line, 106))
-                during = OtherSessions(host);
+                during = std::string(run.during) == "1" ? OtherSessionsOnce(host, "1")
+                                                        : OtherSessions(host);
         };
         Calc("-12 1 0 0 5 2024 + 1");
         g_onLine = nullptr;
         EXPECT_EQ(during, run.during);
-        std::string left = OtherSessions(host);
-        for (int tries = 0; tries < 100 && left != "0"; ++tries) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            left = OtherSessions(host);
-        }
-        EXPECT_EQ(left, "0");
+        EXPECT_EQ(OtherSessionsOnce(host, "0"), "0");
         EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
     }
 }
