@@ -1,6 +1,7 @@
 // The month data of a block of the run's employees, read ahead.
 #include "EmployeeBlock.h"
 
+#include "BlockReadAhead.h"
 #include "EmployeeData.h"
 #include "PayrollContext.h"
 #include "PersonalAccounts.h"
@@ -8,12 +9,15 @@
 #include "TQuery.h"
 #include "ZLibrary.h"
 
+#include <odbc/CDBException.h>
 #include <odbc/CDatabase.h>
+#include <odbc/Statement.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zpay {
@@ -36,8 +40,8 @@ std::string InList(std::vector<std::int32_t> values)
     return list + ")";
 }
 
-// "{a,b,c}": the numbers as the text of an array, in the buffer.
-void ArrayText(const std::vector<std::int32_t>& values, std::vector<char>& buffer)
+// "{a,b,c}": the numbers as the text of an array.
+std::string ArrayText(const std::vector<std::int32_t>& values)
 {
     std::string text = "{";
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -45,9 +49,21 @@ void ArrayText(const std::vector<std::int32_t>& values, std::vector<char>& buffe
             text += ',';
         text += std::to_string(values[i]);
     }
-    text += '}';
+    return text + '}';
+}
+
+// The same in the buffer.
+void ArrayText(const std::vector<std::int32_t>& values, std::vector<char>& buffer)
+{
+    const std::string text = ArrayText(values);
     std::memcpy(buffer.data(), text.c_str(), std::min(text.size() + 1, buffer.size()));
 }
+
+// The key columns of the block's statements: the assignments', the month rows', the
+// accounts'.
+constexpr int AssignmentsKey = 42;
+constexpr int MonthRowsKey = 41;
+constexpr int AccountsKey = 45;
 
 }
 
@@ -80,24 +96,17 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
                           bool withoutOwnMonth)
 {
     Disarm();
+    // What is read now replaces any block read ahead.
+    if (m_readAhead != nullptr)
+        m_readAhead->Forget();
+    m_aheadEnd = 0;
     m_first = std::min(first, list.size());
     m_end = std::min(list.size(), m_first + count);
     m_members.assign(list.begin() + static_cast<std::ptrdiff_t>(m_first),
                      list.begin() + static_cast<std::ptrdiff_t>(m_end));
-    m_firstOfCard.assign(m_members.size(), 0);
-    // The accounts read are those of the first employee of each person, without his rows of
-    // the month when his run deletes them.
+    m_own.assign(m_members.size(), 0);
     std::vector<std::int32_t> employees, cards, skipped;
-    for (std::size_t i = 0; i < m_members.size(); ++i) {
-        employees.push_back(m_members[i].employee);
-        const bool seen = std::find(cards.begin(), cards.end(), m_members[i].card) != cards.end();
-        m_firstOfCard[i] = seen ? 0 : 1;
-        if (seen)
-            continue;
-        cards.push_back(m_members[i].card);
-        if (withoutOwnMonth)
-            skipped.push_back(m_members[i].employee);
-    }
+    Keys(m_members, withoutOwnMonth, employees, cards, skipped, m_firstOfCard);
     m_assignmentsRead = m_monthRowsRead = m_accountsRead = false;
     m_assignments.Clear();
     m_monthRows.Clear();
@@ -158,7 +167,7 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             BindKeys(*q, ":cards", m_cards);
             return q;
         },
-        readAll(42), m_assignments);
+        readAll(AssignmentsKey), m_assignments);
 
     const std::string monthRows = MonthRowsText(employeeCondition, false);
     m_monthRowsRead = ReadRows(
@@ -172,7 +181,7 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             q->bindParamByName(":d2", 12, sizeof m_lastDay, m_lastDay);
             return q;
         },
-        readAll(41), m_monthRows);
+        readAll(MonthRowsKey), m_monthRows);
 
     // The accounts that the employees' calculations start from (the last twelve months).
     m_accountsRead = ReadRows(
@@ -188,6 +197,184 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             return ReadFirstLoads(q, m_accountsFrom, m_month, rows, classes);
         },
         m_accounts);
+    KeepReadAheadStatements();
+}
+
+void TEmployeeBlock::Keys(const std::vector<TBlockMember>& members, bool withoutOwnMonth,
+                          std::vector<std::int32_t>& employees, std::vector<std::int32_t>& cards,
+                          std::vector<std::int32_t>& skipped,
+                          std::vector<std::uint8_t>& firstOfCard)
+{
+    // The accounts read are those of the first employee of each person, without his rows of
+    // the month when his run deletes them.
+    firstOfCard.assign(members.size(), 0);
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        employees.push_back(members[i].employee);
+        const bool seen = std::find(cards.begin(), cards.end(), members[i].card) != cards.end();
+        firstOfCard[i] = seen ? 0 : 1;
+        if (seen)
+            continue;
+        cards.push_back(members[i].card);
+        if (withoutOwnMonth)
+            skipped.push_back(members[i].employee);
+    }
+}
+
+void TEmployeeBlock::KeepReadAheadStatements()
+{
+    m_aheadStatements.clear();
+    m_aheadKeys.clear();
+    if (!m_bound || !m_assignmentsRead || !m_monthRowsRead || !m_accountsRead)
+        return;
+    const std::pair<TBlockStatement*, int> statements[] = {
+        {&m_assignmentsStatement, AssignmentsKey},
+        {&m_monthRowsStatement, MonthRowsKey},
+        {&m_accountsStatement, AccountsKey},
+    };
+    std::vector<TReadAheadStatement> kept;
+    std::vector<std::vector<int>> keys;
+    for (const auto& [statement, key] : statements) {
+        if (statement->classes.empty() || !Kept(statement->records))
+            return;
+        TQuery& q = *statement->records;
+        TReadAheadStatement& ahead = kept.emplace_back();
+        std::vector<int>& numbers = keys.emplace_back();
+        ahead.text = q.text();
+        ahead.classes = statement->classes;
+        ahead.keyColumn = key;
+        ahead.replanned = statement == &m_accountsStatement;
+        CArrayPointParam& parameters = q.parameters();
+        for (int i = 0; i < parameters.GetParamCount(); ++i) {
+            const void* data = parameters.GetArrayData(i);
+            if (data == nullptr)
+                return;
+            TReadAheadStatement::Value& value = ahead.values.emplace_back();
+            value.cType = parameters.GetSQL_C_Type(i);
+            value.sqlType = parameters.GetSQLType(i);
+            value.precision = parameters.GetPrec(i);
+            numbers.push_back(data == m_cards.data()       ? 1
+                              : data == m_employees.data() ? 2
+                              : data == m_skipped.data()   ? 3
+                                                           : 0);
+            switch (value.cType) {
+            case SQL_C_CHAR:
+                value.text = static_cast<const char*>(data);
+                break;
+            case SQL_C_LONG:
+            case SQL_C_SLONG:
+                value.number = *static_cast<const std::int32_t*>(data);
+                value.cType = SQL_C_SLONG;
+                break;
+            case SQL_C_SHORT:
+            case SQL_C_SSHORT:
+                value.number = *static_cast<const std::int16_t*>(data);
+                value.cType = SQL_C_SLONG;
+                break;
+            default:
+                return;
+            }
+        }
+    }
+    m_aheadStatements = std::move(kept);
+    m_aheadKeys = std::move(keys);
+}
+
+namespace {
+
+// The connection's user, when it is the one it logged in as; empty when it took another
+// role (an application role), which a new connection would not have, or when it cannot
+// be read.
+std::string LoginUser(CDatabase& db)
+{
+    std::string user;
+    try {
+        odbc::Statement who(db);
+        who.ExecuteDirect("select case when current_user = session_user then current_user end",
+                          odbc::TextDialect::Native);
+        if (!who.Fetch() || !who.GetText(1, user))
+            user.clear();
+        who.CloseCursor();
+    } catch (const CDBException&) {
+        user.clear();
+    }
+    return user;
+}
+
+}
+
+void TEmployeeBlock::ReadAhead(const std::vector<TBlockMember>& list, std::size_t count)
+{
+    m_aheadEnd = 0;
+    CDatabase* db = SharedConnection();
+    const std::size_t first = m_end;
+    const std::size_t end = std::min(list.size(), first + count);
+    // With every statement traced, the run's own reads are those the trace shows.
+    const bool tracing = (ZLibrary::Instance().z_debug & 0x40) != 0;
+    if (!m_bound || db == nullptr || first >= end || tracing)
+        return;
+    // The connection opens while the run still reads its first blocks itself, and only for
+    // a run whose connection is its login's.
+    if (m_readAhead == nullptr && !m_readAheadRefused) {
+        std::string user = LoginUser(*db);
+        m_readAheadRefused = user.empty();
+        if (!m_readAheadRefused)
+            m_readAhead = std::make_unique<TBlockReadAhead>(db->GetConnect(), std::move(user));
+    }
+    if (m_readAhead == nullptr || m_aheadStatements.empty() || m_members.empty()
+        || m_readAhead->Broken())
+        return;
+    std::vector<TBlockMember> members(list.begin() + static_cast<std::ptrdiff_t>(first),
+                                      list.begin() + static_cast<std::ptrdiff_t>(end));
+    std::vector<std::int32_t> employees, cards, skipped;
+    std::vector<std::uint8_t> firstOfCard;
+    Keys(members, m_skippedMonth != 0, employees, cards, skipped, firstOfCard);
+    const std::string keys[] = {ArrayText(cards), ArrayText(employees), ArrayText(skipped)};
+    std::vector<TReadAheadStatement> statements = m_aheadStatements;
+    for (std::size_t s = 0; s < statements.size(); ++s)
+        for (std::size_t v = 0; v < statements[s].values.size(); ++v)
+            if (const int key = m_aheadKeys[s][v]; key != 0)
+                statements[s].values[v].text = keys[key - 1];
+    m_aheadOwn.assign(members.size(), 0);
+    for (std::size_t i = 0; i < members.size(); ++i)
+        for (const TBlockMember& member : m_members)
+            if (member.card == members[i].card)
+                m_aheadOwn[i] = 1;
+    m_readAhead->Start(std::move(statements), first);
+    m_aheadFirst = first;
+    m_aheadEnd = end;
+    m_aheadMembers = std::move(members);
+}
+
+bool TEmployeeBlock::TakeReadAhead(std::size_t index)
+{
+    if (m_readAhead == nullptr || m_aheadEnd == 0 || index != m_aheadFirst) {
+        if (m_readAhead != nullptr)
+            m_readAhead->Forget();
+        m_aheadEnd = 0;
+        return false;
+    }
+    const std::size_t end = std::exchange(m_aheadEnd, 0);
+    std::vector<TResultRows> rows;
+    if (!m_readAhead->Take(rows) || rows.size() != 3)
+        return false;
+    Disarm();
+    m_first = index;
+    m_end = end;
+    m_members = std::move(m_aheadMembers);
+    m_own = std::move(m_aheadOwn);
+    std::vector<std::int32_t> employees, cards, skipped;
+    Keys(m_members, m_skippedMonth != 0, employees, cards, skipped, m_firstOfCard);
+    m_assignments = std::move(rows[0]);
+    m_monthRows = std::move(rows[1]);
+    m_accounts = std::move(rows[2]);
+    m_assignmentsRead = m_monthRowsRead = m_accountsRead = true;
+    return true;
+}
+
+void TEmployeeBlock::EndReadAhead()
+{
+    m_readAhead.reset();
+    m_aheadEnd = 0;
 }
 
 bool TEmployeeBlock::ReadRows(TBlockStatement& statement, const MakeStatement& make,
@@ -214,6 +401,9 @@ void TEmployeeBlock::DropAfter(std::size_t index)
 {
     if (index + 1 < m_end)
         m_end = std::max(index + 1, m_first);
+    if (m_readAhead != nullptr)
+        m_readAhead->Forget();
+    m_aheadEnd = 0;
 }
 
 void TEmployeeBlock::Arm(std::size_t index)
@@ -232,7 +422,7 @@ void TEmployeeBlock::Disarm()
 
 const TBlockMember* TEmployeeBlock::ArmedMember()
 {
-    if (g_armed == nullptr)
+    if (g_armed == nullptr || g_armed->m_own[g_armed->m_armed - g_armed->m_first] != 0)
         return nullptr;
     return &g_armed->Member(g_armed->m_armed);
 }

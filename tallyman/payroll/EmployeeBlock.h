@@ -18,6 +18,9 @@ struct TCalcTableContext;
 
 namespace zpay {
 
+class TBlockReadAhead;
+struct TReadAheadStatement;
+
 struct TBlockMember
 {
     std::int32_t employee = 0;
@@ -38,8 +41,23 @@ public:
     void Read(const std::vector<TBlockMember>& list, std::size_t first, std::size_t count,
               const TCalcTableContext& tables, bool withoutOwnMonth);
     bool Holds(std::size_t index) const { return index >= m_first && index < m_end; }
-    // Forgets the members after this one: what they see is read again, by a new block.
+    // Forgets the members after this one: what they see is read again, by a new block; a
+    // block being read ahead is never taken.
     void DropAfter(std::size_t index);
+
+    // Starts reading the block that Read would read next, the members [end, end + count) of
+    // the list after this block, on a connection of its own while the run calculates this
+    // one. Nothing is read ahead on another server, with every statement traced or when the
+    // run's connection took another role than its login's; before the block's statements
+    // have read records once only the connection is opened. A member whose person has an
+    // employee in this block reads on his own: this block's rows are not yet written when
+    // the next one is read.
+    void ReadAhead(const std::vector<TBlockMember>& list, std::size_t count);
+    // Takes the block read ahead in place of this one when it starts at the member: false
+    // when none does or its read failed, and the caller reads the block itself.
+    bool TakeReadAhead(std::size_t index);
+    // Ends the reading ahead and closes its connection.
+    void EndReadAhead();
     // The member's loads take his rows from the block until Disarm.
     void Arm(std::size_t index);
     void Disarm();
@@ -70,8 +88,17 @@ private:
     // The text of one number of an array: a sign, ten digits and a comma.
     static constexpr std::size_t MaxNumberText = 12;
 
-    // The armed block's member being loaded; null when none is armed.
+    // The armed block's member being loaded; null when none is armed or he reads on his own.
     static const TBlockMember* ArmedMember();
+    // The members' numbers as the statements take them: the employees, the cards of the first
+    // employee of each person (marked in `firstOfCard`), and those whose accounts leave out
+    // their own month's rows.
+    static void Keys(const std::vector<TBlockMember>& members, bool withoutOwnMonth,
+                     std::vector<std::int32_t>& employees, std::vector<std::int32_t>& cards,
+                     std::vector<std::int32_t>& skipped, std::vector<std::uint8_t>& firstOfCard);
+    // After a Read whose statements all read records: the statements as a read ahead sends
+    // them, with the values bound now (none change while the run lasts but the numbers).
+    void KeepReadAheadStatements();
 
     friend const TResultRows* BlockAssignments(int card);
     friend const TResultRows* BlockMonthRows(int employee, int month, int firm, const char* first,
@@ -83,6 +110,8 @@ private:
     std::vector<TBlockMember> m_members;
     // The member is the first of his person in the block: the accounts read are his.
     std::vector<std::uint8_t> m_firstOfCard;
+    // The member reads on his own: the block's rows are not his.
+    std::vector<std::uint8_t> m_own;
     std::size_t m_armed = 0;
     bool m_isArmed = false;
     std::int32_t m_month = 0, m_firm = 0, m_accountsFrom = 0, m_skippedMonth = 0;
@@ -92,6 +121,18 @@ private:
     std::vector<char> m_cards, m_employees, m_skipped;
     TBlockStatement m_assignmentsStatement, m_monthRowsStatement, m_accountsStatement;
     bool m_assignmentsRead = false, m_monthRowsRead = false, m_accountsRead = false;
+
+    // The statements of a read ahead, and for each of their values the numbers it takes:
+    // 0 its own, 1 the cards, 2 the employees, 3 those left out.
+    std::vector<TReadAheadStatement> m_aheadStatements;
+    std::vector<std::vector<int>> m_aheadKeys;
+    std::unique_ptr<TBlockReadAhead> m_readAhead;
+    // The run's connection took another role than its login's: nothing is read ahead.
+    bool m_readAheadRefused = false;
+    // The block being read ahead: its members, and those who read on their own.
+    std::size_t m_aheadFirst = 0, m_aheadEnd = 0;
+    std::vector<TBlockMember> m_aheadMembers;
+    std::vector<std::uint8_t> m_aheadOwn;
 };
 
 // For the loads of the employee the run has armed a block for: the block's rows, or null

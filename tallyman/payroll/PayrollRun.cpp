@@ -633,9 +633,17 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             // read what others committed, as they would inside it, and the driver sets no
             // savepoint before a statement outside a transaction. The accounts leave out his
             // rows of the month that it deletes.
+            // Outside a transaction the host keeps open, the next block is read meanwhile on a
+            // connection of the run's own, and taken here when it starts with him; the
+            // employees the block before wrote go first, as they go before a block's read.
             if (holds && !block.Holds(i)) {
-                block.Read(members, i, readAhead, tables, deletesRows);
+                if (writes)
+                    writes->Flush();
+                if (!writes || !block.TakeReadAhead(i))
+                    block.Read(members, i, readAhead, tables, deletesRows);
                 readAhead = std::min(readAhead * 2, BlockEmployees);
+                if (writes)
+                    block.ReadAhead(members, readAhead);
             }
             block.Arm(i);
             const bool loaded = loadEmployee(e.id, e.card, e.tabN, e.name, false);
@@ -704,7 +712,9 @@ void runPayroll(int kind, int id, int runKind, int day, int month, int year, cha
             if (writes)
                 writes->HoldUntilNextRequest();
         }
-        // The employees calculated are written before the run-end program.
+        // The employees calculated are written before the run-end program, and the run's
+        // second connection is gone before it.
+        block.EndReadAhead();
         if (writes && !lostLink)
             writes->Flush();
         writes.reset();

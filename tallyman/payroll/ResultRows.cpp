@@ -56,7 +56,7 @@ bool TResultRows::Read(TQuery& q, int keyColumn)
     return end != -1 && !q.executionFailed() && q.state() == zsql::StateReady;
 }
 
-bool TResultRows::ReadRecords(TQuery& q, const std::vector<int>& classes, int keyColumn)
+bool TResultRows::BeginRecords(const std::vector<int>& classes, int keyColumn)
 {
     Clear();
     for (const int columnClass : classes)
@@ -65,15 +65,33 @@ bool TResultRows::ReadRecords(TQuery& q, const std::vector<int>& classes, int ke
             return false;
     if (keyColumn > static_cast<int>(classes.size()))
         return false;
+    m_columns = static_cast<int>(classes.size());
+    m_textColumns.assign(classes.size(), 0);
+    for (std::size_t c = 0; c < classes.size(); ++c)
+        m_textColumns[c] = classes[c] == zsql::ClassText;
+    return true;
+}
+
+bool TResultRows::AddRecord(std::string_view record, const std::vector<int>& classes,
+                            int keyColumn)
+{
+    if (record.empty() || record.size() >= static_cast<std::size_t>(RecordLimit)
+        || !TakeRecord(record.data(), record.size(), classes, keyColumn)) {
+        Clear();
+        return false;
+    }
+    return true;
+}
+
+bool TResultRows::ReadRecords(TQuery& q, const std::vector<int>& classes, int keyColumn)
+{
+    if (!BeginRecords(classes, keyColumn))
+        return false;
     int end = q.ExecSQL();
     if (q.columnCount() != 1) {
         Clear();
         return false;
     }
-    m_columns = static_cast<int>(classes.size());
-    m_textColumns.assign(classes.size(), 0);
-    for (std::size_t c = 0; c < classes.size(); ++c)
-        m_textColumns[c] = classes[c] == zsql::ClassText;
     m_buffer.resize(RecordLimit + 1);
     // A long text is read as one, told when it is cut; a record as long as the buffer may
     // have been cut too.
@@ -82,12 +100,10 @@ bool TResultRows::ReadRecords(TQuery& q, const std::vector<int>& classes, int ke
         bool cut = false;
         const int length = longText ? q.Asmemo(1, m_buffer.data(), RecordLimit, &cut)
                                     : q.Asstring(1, m_buffer.data(), RecordLimit);
-        if (cut || length <= 0 || length >= RecordLimit
-            || !TakeRecord(m_buffer.data(), static_cast<std::size_t>(length), classes,
-                           keyColumn)) {
-            Clear();
+        if (cut || length <= 0
+            || !AddRecord(std::string_view(m_buffer.data(), static_cast<std::size_t>(length)),
+                          classes, keyColumn))
             return false;
-        }
     }
     if (end == -1 || q.executionFailed() || q.state() != zsql::StateReady) {
         Clear();

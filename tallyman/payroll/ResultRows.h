@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     bool ReadRecords(TQuery& q, const std::vector<int>& classes, int keyColumn = 0);
     // The query that gives each row of the query `text` as the text of a record.
     static std::string RecordsText(const std::string& text);
+    // The same rows taken one record text at a time, from a statement that is no TQuery:
+    // BeginRecords and then each row's record; false, and no rows, when the classes are not
+    // those ReadRecords reads or a record is not one of them (or too long for ReadRecords).
+    bool BeginRecords(const std::vector<int>& classes, int keyColumn);
+    bool AddRecord(std::string_view record, const std::vector<int>& classes, int keyColumn);
     // The classes (TQuery::colType) of the columns of the last Read.
     const std::vector<int>& Classes() const { return m_classes; }
     void Clear();

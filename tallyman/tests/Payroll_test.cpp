@@ -2769,10 +2769,11 @@ TEST_F(PayrollRun, ABlockWritesItsRowsInTheOrderOfTheTablesColumns)
         EXPECT_EQ(Accounts(), May) << Shown();
         EXPECT_EQ(Log(), "+ 5");
         written[flags] = Value(rows);
-        if (flags == 0x30)
+        if (flags == 0x30) {
             EXPECT_EQ(Value("SELECT CASE WHEN count(DISTINCT xmin::text) < count(DISTINCT "
                             "emp_id) THEN 'in blocks' ELSE 'one by one' END FROM dbo.sl_lic"),
                       "in blocks");
+        }
         Sql("DELETE FROM dbo.sl_lic; DELETE FROM dbo.z_using");
     }
     EXPECT_NE(written[0x30].find(" . "), std::string::npos) << written[0x30];
@@ -2845,6 +2846,240 @@ TEST_F(PayrollRun, TheSecondRecordOfAPersonReadsTheFirstsRowsOfTheRun)
         EXPECT_EQ(Value("SELECT summa FROM dbo.sl_lic WHERE emp_id = 108 AND pay_id = 7"), run.sum)
             << Shown();
     }
+}
+
+// Twenty more employees after the firm's five (Яковлев 201 … 220, each paid as the fifth:
+// 36000 + 1000 - 4810 a month), so that the run reads several blocks ahead: the blocks are
+// of 1, 2, 4, 8 and 16 employees.
+const char* const TwentyMore
+    = "INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) SELECT g, 1000 + g, 1, "
+      "'2020-01-01', NULL FROM generate_series(201, 220) g; "
+      "INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, empstat_id, "
+      "categ_id, wage, dept_id, bal_account, sub_bal_acc) SELECT 1000 + g, g, 1, '2020-01-01', "
+      "1, 1, 1, 1, 36000, 20, '20', '01' FROM generate_series(201, 220) g; "
+      "INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) SELECT "
+      "'test-station', g, g::text, 'Яковлев ' || g, 20, 1000 + g FROM generate_series(201, 220) "
+      "g; "
+      "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, summa, "
+      "d_from, d_to, n_dirm, id_main) SELECT g, 24293, 1, 2024, 5, 23, 184, 0, 0, NULL, NULL, 0, "
+      "0 FROM generate_series(201, 220) g";
+
+// A second employee record of a person, with the time-sheet row of pay type 7 that sums the
+// person's salary rows of May saved so far (his own are deleted by his run).
+std::string SecondRecord(int employee, int card, const char* name)
+{
+    const std::string id = std::to_string(employee);
+    return "INSERT INTO dbo.pr_emp (id, card_id, firm_id, d_in, d_out) VALUES (" + id + ", "
+           + std::to_string(card) + ", 1, '2024-01-01', NULL); "
+           "INSERT INTO dbo.pr_trans (id, emp_id, firm_id, d_from, syspay_id, regim_id, "
+           "empstat_id, categ_id, wage, dept_id, bal_account, sub_bal_acc) VALUES (2000 + " + id
+           + ", " + id + ", 1, '2024-01-01', 1, 1, 1, 1, 10000, 10, '20', '01'); "
+           "INSERT INTO dbo.sl_emp (s_id, emp_id, tab_n, fname, dept_id, card_id) VALUES "
+           "('test-station', " + id + ", '" + id + "', '" + name + "', 10, "
+           + std::to_string(card) + "); "
+           "INSERT INTO dbo.sl_tabel (emp_id, cmonth, pay_id, tyear, tmonth, days, hours, prc, "
+           "summa, d_from, d_to, n_dirm, id_main) VALUES (" + id + ", 24293, 7, 2024, 5, 0, 0, 0, "
+           "0, NULL, NULL, 0, 0)";
+}
+
+// The employees of a person on both sides of a block's end, the later block read ahead on
+// the run's second connection while the earlier one is calculated: the second record must
+// still find the first one's rows of this run written, though another employee comes
+// between them (his person's accounts are read anew). After the first employee, whose
+// calculation sends a statement, the blocks are of 1, 2, 4, 8 and 11 employees, each after
+// the first read ahead as the one before begins. 109 (Давыдов В., 103's person) opens the
+// block of four, read while 103's block of two was not yet written; 230 (Яковлев 203а,
+// 201's person) is the fourth of the block of eight, read while the block of four, which
+// holds 201, was not yet written. The start rows of 103 and 109 wait a while, so that the
+// next block's read is done before they go on. The sums after a first run and after the
+// days of May of both first records went down by one: 103's 40000 x 10 / 23 + 50000 x 13 /
+// 23, then x 9 and x 12; 201's 36000 x 23 / 23, then x 22.
+TEST_F(PayrollRun, APersonOnBothSidesOfABlockReadAheadFindsHisFirstRecordsRows)
+{
+    g_debugFlags = 0x30;
+    Sql(TwentyMore);
+    Sql(SecondRecord(109, 1103, "Давыдов В."));
+    Sql(SecondRecord(230, 1201, "Яковлев 203а"));
+    StoreProgram(7, "{ return СуммаФЛ_ВО(1, 5, 2024, 5, 2024, 3, 1, 3); }");
+    StoreProgram(900, "{ if (ИдРаботника() == 103 || ИдРаботника() == 109) put(\"probe %g\", "
+                      "ИдРаботника()); return 0; }");
+    g_onLine = [](const std::string& line) {
+        if (IsProbe(line, 103) || IsProbe(line, 109))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    ASSERT_EQ(Value("SELECT string_agg(emp_id::text, ' ' ORDER BY fname, card_id, calc_n, "
+                    "emp_id) FROM (SELECT * FROM dbo.sl_emp ORDER BY fname, card_id, calc_n, "
+                    "emp_id LIMIT 10) e"),
+              "101 102 103 105 109 106 201 202 203 230");
+    const struct
+    {
+        const char* change;
+        const char* sums;
+    } runs[] = {
+        {"SELECT 1", "109 45652.17\n230 36000.00"},
+        {"UPDATE dbo.sl_tabel SET days = days - 1 WHERE emp_id IN (103, 201) AND cmonth = 24293",
+         "109 41739.13\n230 34434.78"},
+    };
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.change);
+        Sql(run.change);
+        Calc("-12 1 0 0 5 2024 + 1");
+        EXPECT_EQ(Value("SELECT string_agg(emp_id || ' ' || summa, E'\\n' ORDER BY emp_id) "
+                        "FROM dbo.sl_lic WHERE pay_id = 7"),
+                  run.sums)
+            << Shown();
+    }
+    g_onLine = nullptr;
+    EXPECT_EQ(Log(), "+ 27,+ 27");
+}
+
+// A statement a program sends drops the block read ahead too, though its read was done
+// before it: the start row of the fourth employee, the last of his block, waits until the
+// block after it is read, then raises the firm's payment to 2000. He and those before keep
+// 1000 (102 half of it); the fifth, the first of the block read ahead, gets 2000, and his
+// tax is 13 % of 38000.
+TEST_F(PayrollRun, AProgramsStatementDropsTheBlockReadAhead)
+{
+    g_debugFlags = 0x30;
+    StoreProgram(900, "{ if (ИдРаботника() == 105) { put(\"probe 105\"); DO_SQL(\"update "
+                      "sl_apay set summa = 2000 where pay_id = 3\"); } return 0; }");
+    g_onLine = [](const std::string& line) {
+        if (IsProbe(line, 105))
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_onLine = nullptr;
+    EXPECT_EQ(Accounts("pay_id IN (3, 5)"), "101 24293 3: 1000.00 0.000\n"
+                                             "101 24293 5: 4420.00 0.000\n"
+                                             "102 24293 3: 500.00 0.000\n"
+                                             "102 24293 5: 1874.00 0.000\n"
+                                             "103 24293 3: 1000.00 0.000\n"
+                                             "103 24293 5: 6065.00 0.000\n"
+                                             "105 24293 3: 1000.00 0.000\n"
+                                             "105 24293 5: 3380.00 0.000\n"
+                                             "106 24293 3: 2000.00 0.000\n"
+                                             "106 24293 5: 4940.00 0.000")
+        << Shown();
+}
+
+// The backends of the test database other than the host's and the asking one's.
+std::string OtherSessions(const std::string& host, const char* condition = "true")
+{
+    return testsupport::QueryOnServer(testsupport::TestDatabaseName(),
+                                      "SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                      "current_database() AND pid <> pg_backend_pid() AND pid <> "
+                                          + host + " AND " + condition);
+}
+
+// The count of other sessions once it is `wanted`, or after five seconds: the run's second
+// connection opens by a thread of its own, so a busy machine may show it late.
+std::string OtherSessionsOnce(const std::string& host, const std::string& wanted)
+{
+    std::string count = OtherSessions(host);
+    for (int tries = 0; tries < 250 && count != wanted; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        count = OtherSessions(host);
+    }
+    return count;
+}
+
+// The run's second connection ends while the run goes on (the fourth employee's start row
+// ends it): the blocks it would have read are read on the run's own connection, every
+// employee gets his rows, nothing is reported, and no connection of the run's is left after
+// it.
+TEST_F(PayrollRun, AReadAheadWhoseConnectionEndsLeavesTheRunItsOwnReads)
+{
+    g_debugFlags = 0x30;
+    Sql(TwentyMore);
+    StoreProgram(900, "{ if (ИдРаботника() == 105) put(\"probe 105\"); return 0; }");
+    const std::string host = Value("SELECT pg_backend_pid()");
+    std::string ended;
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 105) && OtherSessionsOnce(host, "1") == "1")
+            ended = testsupport::QueryOnServer(
+                testsupport::TestDatabaseName(),
+                "SELECT count(*) FROM (SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                "WHERE datname = current_database() AND pid <> pg_backend_pid() AND pid <> "
+                    + host + ") t");
+    };
+    int programEnds = 0;
+    const auto previous = quordata::SetEndProgramFunction([&] { ++programEnds; });
+    Calc("-12 1 0 0 5 2024 + 1");
+    quordata::SetEndProgramFunction(previous);
+    g_onLine = nullptr;
+    EXPECT_EQ(programEnds, 0) << "the run's own link stays";
+    EXPECT_EQ(ended, "1") << "the run reads ahead on a connection of its own";
+    EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
+    EXPECT_EQ(Value("SELECT count(DISTINCT emp_id) || ' ' || sum(summa) FROM dbo.sl_lic WHERE "
+                    "emp_id > 200 AND pay_id IN (1, 3)"),
+              "20 740000.00");
+    EXPECT_EQ(Value("SELECT sum(summa) FROM dbo.sl_lic WHERE emp_id > 200 AND pay_id = 5"),
+              "96200.00");
+    EXPECT_EQ(Log(), "+ 25");
+    EXPECT_EQ(OtherSessionsOnce(host, "0"), "0") << "no connection of the run's is left";
+}
+
+// A run reads ahead on a second connection of its own, by blocks or with its trace, and that
+// connection is closed once the run has ended; with every statement traced (0x40) the run
+// reads every block itself, as the trace shows them.
+TEST_F(PayrollRun, NoConnectionOfTheRunsOwnOutlivesIt)
+{
+    Sql(TwentyMore);
+    StoreProgram(900, "{ if (ИдРаботника() == 106) put(\"probe 106\"); return 0; }");
+    const std::string host = Value("SELECT pg_backend_pid()");
+    const struct
+    {
+        int flags;
+        const char* during;
+    } runs[] = {{0x30, "1"}, {0x38, "1"}, {0x78, "0"}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.flags);
+        g_debugFlags = run.flags;
+        std::string during;
+        g_onLine = [&](const std::string& line) {
+            if (IsProbe(line, 106))
+                during = std::string(run.during) == "1" ? OtherSessionsOnce(host, "1")
+                                                        : OtherSessions(host);
+        };
+        Calc("-12 1 0 0 5 2024 + 1");
+        g_onLine = nullptr;
+        EXPECT_EQ(during, run.during);
+        EXPECT_EQ(OtherSessionsOnce(host, "0"), "0");
+        EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
+    }
+}
+
+// The run's connection took another role (as an application role makes it): a new
+// connection would read as the login, not as that role, so the run reads every block itself
+// on its own connection, and its figures are those of a run without the role.
+TEST_F(PayrollRun, AConnectionUnderAnotherRoleReadsNoBlockAhead)
+{
+    Sql(TwentyMore);
+    StoreProgram(900, "{ if (ИдРаботника() == 106) put(\"probe 106\"); return 0; }");
+    const std::string host = Value("SELECT pg_backend_pid()");
+    // Roles are the server's: the name is this database's own.
+    const std::string role = "payroll_" + Value("SELECT md5(current_database())").substr(0, 16);
+    Sql("CREATE ROLE " + role + " SUPERUSER NOLOGIN");
+    struct Restore
+    {
+        std::function<void()> undo;
+        ~Restore() { undo(); }
+    } restore{[this, role] {
+        Sql("RESET ROLE");
+        Sql("DROP ROLE " + role);
+    }};
+    Sql("SET ROLE " + role);
+    g_debugFlags = 0x30;
+    std::string during;
+    g_onLine = [&](const std::string& line) {
+        if (IsProbe(line, 106))
+            during = OtherSessions(host);
+    };
+    Calc("-12 1 0 0 5 2024 + 1");
+    g_onLine = nullptr;
+    EXPECT_EQ(during, "0");
+    EXPECT_EQ(Value("SELECT current_user"), role);
+    EXPECT_EQ(Accounts("emp_id < 200"), May) << Shown();
 }
 
 // The link ends while a block is written (its delete waits for rows another connection
