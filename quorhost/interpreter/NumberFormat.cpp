@@ -322,7 +322,7 @@ constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // stand at least 10^-15 of it apart, so the value rounded to 15 digits is N / 10^p, and from
 // 10^-4 up the general form writes it without an exponent. A loop's sum of halves takes
 // this path instead of the general one, at a fifth of its cost.
-char* WriteShortDecimal(char* first, char* last, double value)
+char* WriteShortDecimal(char* first, char* last, double value, double* read)
 {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4) || !(magnitude < 1e14))
@@ -356,6 +356,14 @@ char* WriteShortDecimal(char* first, char* last, double value)
             *out++ = '0';
         *out++ = '.';
         out = std::fill_n(out, zeros, '0');
+        // The digits written are N' over 10^decimals, both exact in a double: their
+        // quotient is the decimal correctly rounded, as ReadDecimal and strtod read it.
+        if (read) {
+            long long written = 0;
+            std::from_chars(digits, digits + count, written);
+            const double magnitude = static_cast<double>(written) / PowersOfTen[decimals];
+            *read = value < 0 ? -magnitude : magnitude;
+        }
         return std::copy(digits + whole, digits + count, out);
     }
     return nullptr;
@@ -363,15 +371,25 @@ char* WriteShortDecimal(char* first, char* last, double value)
 
 }
 
-char* WriteReal15(char* first, char* last, double value)
+char* WriteReal15(char* first, char* last, double value, double* read)
 {
     // Below 10^15 the general form of a whole number has no exponent and no point, so its
     // digits are the integer's; minus zero keeps its sign through the general path.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+    if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value))) {
+        if (read)
+            *read = value;
         return std::to_chars(first, last, static_cast<long long>(value)).ptr;
-    if (char* end = WriteShortDecimal(first, last, value))
+    }
+    if (char* end = WriteShortDecimal(first, last, value, read))
         return end;
-    return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    char* const end = std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    if (read) {
+        // The general form, an exponent perhaps: read back as strtod reads it.
+        const std::from_chars_result back = std::from_chars(first, end, *read);
+        if (back.ec != std::errc() || back.ptr != end)
+            *read = std::nan("");
+    }
+    return end;
 }
 
 std::size_t ReadDecimal(const char* text, bool& point, double& value)

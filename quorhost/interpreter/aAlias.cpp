@@ -452,7 +452,8 @@ int aAlias::SetWholeNumber(long long value, int mode)
     // text keeps its length (a count's usual step).
     char* const text = m_reading.text;
     const std::size_t size =
-        static_cast<std::size_t>(std::to_chars(text, text + Reading::Size, sum).ptr - text);
+        static_cast<std::size_t>(
+            std::to_chars(text, text + Reading::Size, static_cast<std::int32_t>(sum)).ptr - text);
     if (size == this->size())
         std::memcpy(data(), text, size);
     else
@@ -460,6 +461,26 @@ int aAlias::SetWholeNumber(long long value, int mode)
     KeepReading(size, static_cast<double>(sum), false, size - (sum < 0));
     m_reading.plain = true;
     return 1;
+}
+
+bool aAlias::SetRealDigits(std::string_view text, double read)
+{
+    // SetNumber's mode 0 for a plain decimal: the value read, the text, and its reading.
+    if (m_type != AliasReal || text.empty())
+        return false;
+    if (sRuntimeHost::m_trace & 0x10) {
+        const std::string copy(text);
+        if (!ConfirmChange(copy.c_str()))
+            return true;
+    }
+    m_value.real = read;
+    assign(text);
+    if (m_ownText && size() < Reading::Size) {
+        KeepReading(size(), read, true, size() - (text[0] == '-'));
+        m_reading.plain = true;
+        std::memcpy(m_reading.text, data(), size());
+    }
+    return true;
 }
 
 int aAlias::ChangeType(int type)

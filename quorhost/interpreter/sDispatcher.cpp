@@ -404,6 +404,8 @@ int sSqlManager::RunKeptPiece(Scratch& texts, Piece& piece)
     sSqlManagerModeScope modes(*this, nullptr);
     if (piece.assignments->items.empty())
         return 0;
+    if (int result = 0; QuickLet(*piece.assignments, result))
+        return result;
     return execString(*piece.assignments, 0);
 }
 

@@ -82,6 +82,10 @@ public:
     // whole number's digits as std::to_chars writes them, without writing and reading the
     // text; -1, and nothing done, where that would make the variable Real or it is no Long.
     int SetWholeNumber(long long value, int mode);
+    // What SetText(text, AliasReal, 0) does to a Real variable with a text of digits with
+    // a point, a sign perhaps before them, that reads as `read`, without reading it; false,
+    // and nothing done, for a variable of another type.
+    bool SetRealDigits(std::string_view text, double read);
     // The text read as a plain decimal number: a sign, digits with at most one point, and
     // nothing after them (as the text ends where a zero byte stands); false for any other
     // text. `digits` is the text's digits and point. A reading is kept with the text it was

@@ -744,6 +744,11 @@ private:
     // the source record (DEFAULT buffers, a leading query's row, or the caller's).
     int LetWithRecords(const char* text, sFieldsManager* target, sFieldsManager* source,
                        int scope);
+    // A kept LET of one item whose expression the calculator worked out before from its
+    // kept steps or literal, into a variable it found: what execString does, without the
+    // calculator's feed and the general assignment. False, with nothing done, where
+    // execString is to run it.
+    bool QuickLet(Assignments& assignments, int& result);
     // With a target the names are its fields (or variables); with a source its current
     // record's fields are written into every expression first.
     int execString(Assignments& assignments, int scope, sFieldsManager* target = nullptr,
