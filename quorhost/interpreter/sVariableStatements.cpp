@@ -816,18 +816,17 @@ bool sSqlManager::QuickLet(Assignments& assignments, int& result)
         } else {
             // WriteResult without a mask, and the type execString gives its text.
             char text[96];
-            double read = 0;
-            char* end = interp::WriteReal15(text, text + sizeof text - 2, number.number, &read);
+            interp::Real15Reading reading;
+            char* end = interp::WriteReal15(text, text + sizeof text - 2, number.number, &reading);
             int type = number.type;
-            if (type == AliasReal && std::find(text, end, '.') == end)
+            if (type == AliasReal && !reading.point)
                 *end++ = '.';
             *end = 0;
-            const bool exponent = std::find_if(text, end, [](char c) {
-                                      return c == 'e' || c == 'E';
-                                  }) != end;
+            const bool exponent = reading.exponent;
             if (!type)
-                type = exponent || std::find(text, end, '.') != end ? AliasReal : AliasLong;
+                type = exponent || reading.point ? AliasReal : AliasLong;
             // Digits with a point into a Real: the value they read as is known.
+            const double read = reading.read;
             if (type == AliasReal && item.mode == 0 && !exponent && std::isfinite(read)
                 && variable.SetRealDigits({text, static_cast<std::size_t>(end - text)}, read))
                 assigned = -201;
