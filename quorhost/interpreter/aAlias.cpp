@@ -447,6 +447,20 @@ int aAlias::SetWholeNumber(long long value, int mode)
         if (!ConfirmChange(digits))
             return 1;
     }
+    // A count's step of one: the last digit of a positive number's digits goes up in place,
+    // while the text is the digits the reading was made of.
+    if (mode > 0 && value == 1 && m_value.integer > 0 && m_ownText && size() == m_reading.size
+        && m_reading.plain && !m_reading.point && m_reading.number == m_value.integer) {
+        char* const text = data();
+        const std::size_t last = size() - 1;
+        if (text[0] != '0' && text[last] >= '0' && text[last] < '9' && SameAsReading()) {
+            m_value.integer = static_cast<std::int32_t>(sum);
+            ++text[last];
+            ++m_reading.text[last];
+            m_reading.number = static_cast<double>(sum);
+            return 1;
+        }
+    }
     m_value.integer = static_cast<std::int32_t>(sum);
     // The digits are written into the reading and then into the text, in place while the
     // text keeps its length (a count's usual step).
@@ -461,6 +475,18 @@ int aAlias::SetWholeNumber(long long value, int mode)
     KeepReading(size, static_cast<double>(sum), false, size - (sum < 0));
     m_reading.plain = true;
     return 1;
+}
+
+bool aAlias::SetString(std::string_view text, int mode)
+{
+    // SetText's String: the text appended or taken as it is.
+    if (m_type != AliasString || mode < 0 || (sRuntimeHost::m_trace & 0x10))
+        return false;
+    if (mode > 0)
+        append(text);
+    else
+        assign(text);
+    return true;
 }
 
 bool aAlias::SetRealDigits(std::string_view text, double read)

@@ -772,13 +772,17 @@ bool sSqlManager::QuickLet(Assignments& assignments, int& result)
 {
     // The conditions under which execString takes the kept terms and AssignItem assigns
     // the variable it found at once; a variable watched by the debugger asks the user.
-    if (assignments.items.size() != 1 || assignments.type != 0 || assignments.queries
-        || !interp::KeptForms() || is_local_On() || is_ctrlAlias_On() || GetOnlyUsesField()
-        || (sRuntimeHost::m_trace & 0x10))
+    if (assignments.quick == Assignments::QuickUnknown) {
+        const AssignmentItem& first = assignments.items.front();
+        const bool one = assignments.items.size() == 1 && assignments.type == 0
+                         && !assignments.queries && !first.copy && !first.query
+                         && !first.wholeCall && first.simpleName && !first.engineName;
+        assignments.quick = one ? Assignments::QuickOne : Assignments::QuickNone;
+    }
+    if (assignments.quick != Assignments::QuickOne || !interp::KeptForms() || is_local_On()
+        || is_ctrlAlias_On() || GetOnlyUsesField() || (sRuntimeHost::m_trace & 0x10))
         return false;
     AssignmentItem& item = assignments.items.front();
-    if (item.copy || item.query || item.wholeCall || !item.simpleName || item.engineName)
-        return false;
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host)
         return false;
@@ -786,19 +790,25 @@ bool sSqlManager::QuickLet(Assignments& assignments, int& result)
     if (!item.variable || item.generation != host->FixedVariables().Generation()
         || item.owner != owner)
         return false;
-    host->RefreshLetMask();
-    if (!host->LetMask().empty())
+    if (!host->RefreshLetMaskEmpty())
         return false;
     aAlias& variable = *item.variable;
     int assigned = 0;
-    if (const std::string* literal = sUtil::LiteralValue(item.terms, owner)) {
+    const std::string* literal =
+        item.terms.literal ? sUtil::LiteralValue(item.terms, owner) : nullptr;
+    if (item.terms.literal && !literal)
+        return false;
+    if (literal) {
         // A text: AssignItem's plain value, assigned as a String.
         const std::string& value = *literal;
         if (!value.empty()
             && (value[0] == ' ' || value[0] == '{' || value[0] == '('
                 || (item.mode && (value[0] == '\'' || value[0] == '"'))))
             return false;
-        assigned = variable.SetText(value.c_str(), AliasString, item.mode) ? -201 : 8069;
+        assigned = variable.SetString(value.c_str(), item.mode)
+                           || variable.SetText(value.c_str(), AliasString, item.mode)
+                       ? -201
+                       : 8069;
     } else {
         sUtil::QuickNumber number;
         if (!sUtil::WorkOut(item.terms, owner, number))

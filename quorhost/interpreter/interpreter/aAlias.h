@@ -86,6 +86,9 @@ public:
     // a point, a sign perhaps before them, that reads as `read`, without reading it; false,
     // and nothing done, for a variable of another type.
     bool SetRealDigits(std::string_view text, double read);
+    // What SetText(text, AliasString, mode) does to a String variable for a mode of 0 or
+    // more; false, and nothing done, for another variable or mode, or a watched one.
+    bool SetString(std::string_view text, int mode);
     // The text read as a plain decimal number: a sign, digits with at most one point, and
     // nothing after them (as the text ends where a zero byte stands); false for any other
     // text. `digits` is the text's digits and point. A reading is kept with the text it was
@@ -94,8 +97,7 @@ public:
     {
         // The reading kept serves while the text is the one it was made of: a loop's
         // variables are read every pass.
-        if (m_ownText && size() == m_reading.size
-            && std::char_traits<char>::compare(data(), m_reading.text, size()) == 0) {
+        if (m_ownText && size() == m_reading.size && SameAsReading()) {
             number = m_reading.number;
             point = m_reading.point;
             digits = {data() + (*data() == '-'), m_reading.length};
@@ -194,6 +196,16 @@ private:
         m_reading.length = static_cast<std::uint8_t>(length);
     }
     bool ReadPlainNumber(double& number, bool& point, std::string_view& digits) const;
+    // Whether the text is the reading's, of the same size: a byte at a time, as the texts
+    // of numbers are short.
+    bool SameAsReading() const
+    {
+        const char* text = data();
+        for (std::size_t k = 0; k < m_reading.size; ++k)
+            if (text[k] != m_reading.text[k])
+                return false;
+        return true;
+    }
 
     char m_name[NameSize] = {};
     mutable Reading m_reading;

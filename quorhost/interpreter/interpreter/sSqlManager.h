@@ -734,6 +734,8 @@ private:
         std::vector<AssignmentItem> items;
         // Whether an item is a query item.
         bool queries = false;
+        // Whether the list is of the form QuickLet takes, by its text; unknown at first.
+        enum QuickForm : std::uint8_t { QuickUnknown, QuickOne, QuickNone } quick = QuickUnknown;
     };
     Assignments& ParseAssignments(const char* text);
     void ParseAssignmentItems(char* body, Assignments& parsed);

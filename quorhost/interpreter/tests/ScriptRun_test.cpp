@@ -463,6 +463,12 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
          "IF k == 5 THEN ALIAS v = 3.5; IF k == 6 THEN { FREE v; ALIAS v AS LONG = 9 }; "
          "LET w := v + k; LET d += 1; LET k += 1 }",
          {"V", "W", "D", "K"}, 1},
+        // Counts stepped by one whose texts are not the digits the number writes: leading
+        // zeros, a sign, blanks, a Real's point, and a count that carries into a new digit.
+        {"ALIAS n = 007; ALIAS p = +5; ALIAS b = ' 3'; ALIAS r = 2.0; ALIAS c = 97; "
+         "ALIAS k = 0; WHILE k < 5 THEN { LET m := n + p + r + c; LET n += 1; LET p += 1; "
+         "LET b += 1; LET r += 1; LET c += 1; LET k += 1 }",
+         {"N", "P", "B", "R", "C", "M", "K"}},
         // A parameter passed by reference, written from a loop in the procedure, and a copy.
         {"PROC acc = { (n VAR r) LOCAL ON; ALIAS i = 0; WHILE i < n THEN "
          "{ LET r := r + i * 2; LET r += 1; LET i += 1 } }; ALIAS res = 5; ALIAS cp = 0; "
