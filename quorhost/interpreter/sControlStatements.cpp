@@ -113,6 +113,18 @@ bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const void* scope, long l
     return true;
 }
 
+// A side of one word that WholeSide takes without the calculator: its whole number.
+bool OneWordWhole(const sUtil::Terms& terms, const void* scope, long long& value)
+{
+    double number = 0;
+    bool point = false;
+    if (!sUtil::OneWordNumber(terms, scope, number, point) || point
+        || !(number > -9007199254740992.0) || !(number < 9007199254740992.0))
+        return false;
+    value = static_cast<long long>(number);
+    return true;
+}
+
 // One side of a local test as the substituted text would give its number.
 bool SideNumber(sUtil& calculator, sUtil::Terms& terms, const void* scope, double& number)
 {
@@ -254,10 +266,16 @@ int sSqlManager::prepareIf(const char* condition)
     // The variables as the substitution below sees them.
     void* const scope = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     if (texts.conditionLocal) {
-        // Sides of whole numbers and variables holding them compare from their terms.
-        sUtil terms;
+        // Sides of whole numbers and variables holding them compare from their terms: sides
+        // of one word each without a calculator.
         double leftTerm = 0;
         double rightTerm = 0;
+        bool point = false;
+        if (interp::KeptForms() && !defaults
+            && sUtil::OneWordNumber(texts.leftTerms, scope, leftTerm, point)
+            && sUtil::OneWordNumber(texts.rightTerms, scope, rightTerm, point))
+            return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
+        sUtil terms;
         if (interp::KeptForms() && !defaults
             && SideNumber(terms, texts.leftTerms, scope, leftTerm)
             && SideNumber(terms, texts.rightTerms, scope, rightTerm))
@@ -302,9 +320,12 @@ int sSqlManager::prepareIf(const char* condition)
     // find them written in, unless the trace is to show that text.
     if (interp::KeptForms() && !texts.relation.empty() && !defaults
         && !(sRuntimeHost::m_flags & 0x40) && !(sRuntimeHost::m_trace & 0x8000)) {
-        sUtil calculator;
         long long left = 0;
         long long right = 0;
+        if (OneWordWhole(texts.leftTerms, scope, left)
+            && OneWordWhole(texts.rightTerms, scope, right))
+            return Holds(texts.relation, left, right) ? 1 : 0;
+        sUtil calculator;
         if (WholeSide(calculator, texts.leftTerms, scope, left)
             && WholeSide(calculator, texts.rightTerms, scope, right))
             return Holds(texts.relation, left, right) ? 1 : 0;
