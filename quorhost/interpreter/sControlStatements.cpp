@@ -194,12 +194,11 @@ char* LoopBody(char* text)
 
 }
 
-int sSqlManager::prepareIf(const char* condition)
+int sSqlManager::prepareIf(std::string_view given)
 {
     ScratchFrame frame(*this);
     Scratch& texts = frame.texts;
     // What the text alone decides is kept for a loop's next pass.
-    const std::string_view given(condition ? condition : "");
     if (texts.conditionKey != given) {
         texts.conditionKey.assign(given);
         texts.conditionBody.assign(given);
@@ -433,10 +432,10 @@ int sSqlManager::doWhile(char* text)
     const std::string condition = text;
     // The body is split once for the passes of this run.
     std::vector<Piece> pieces;
-    return RunWhile(condition.c_str(), body.data(), &pieces);
+    return RunWhile(condition, body.data(), &pieces);
 }
 
-int sSqlManager::RunWhile(const char* condition, char* body, std::vector<Piece>* kept)
+int sSqlManager::RunWhile(std::string_view condition, char* body, std::vector<Piece>* kept)
 {
     bool ran = false;
     int result = 0;
@@ -477,7 +476,7 @@ int sSqlManager::RunKeptWhile(Piece& piece, char* arguments)
         return doWhile(arguments);
     // Neither the condition nor the body is changed by a pass: the kept texts serve every
     // run of the statement, and the body's split with them.
-    return RunWhile(piece.loopCondition.c_str(), piece.loopBody.data(), &piece.loopPieces);
+    return RunWhile(piece.loopCondition, piece.loopBody.data(), &piece.loopPieces);
 }
 
 int sSqlManager::doDoWhile(char* text)
@@ -494,7 +493,7 @@ int sSqlManager::doDoWhile(char* text)
     do {
         if (!RunPass(body.data(), result, &pieces))
             return result;
-    } while (prepareIf(condition.c_str()));
+    } while (prepareIf(std::string_view(condition)));
     return -202;
 }
 
