@@ -6,6 +6,7 @@
 #include "interpreter/sString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -196,13 +197,31 @@ private:
         m_reading.length = static_cast<std::uint8_t>(length);
     }
     bool ReadPlainNumber(double& number, bool& point, std::string_view& digits) const;
-    // Whether the text is the reading's, of the same size: a byte at a time, as the texts
-    // of numbers are short.
+    // Whether the text is the reading's, of the same size (below Reading::Size): in words of
+    // eight or four bytes, the last overlapping the one before, none read past the text's
+    // end (its zero included).
     bool SameAsReading() const
     {
         const char* text = data();
-        for (std::size_t k = 0; k < m_reading.size; ++k)
-            if (text[k] != m_reading.text[k])
+        const char* kept = m_reading.text;
+        const std::size_t size = m_reading.size;
+        const auto same = [text, kept](std::size_t at, auto word) {
+            decltype(word) a;
+            decltype(word) b;
+            std::memcpy(&a, text + at, sizeof a);
+            std::memcpy(&b, kept + at, sizeof b);
+            return a == b;
+        };
+        if (size >= 8) {
+            for (std::size_t at = 0; at + 8 < size; at += 8)
+                if (!same(at, std::uint64_t{}))
+                    return false;
+            return same(size - 8, std::uint64_t{});
+        }
+        if (size >= 4)
+            return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
+        for (std::size_t k = 0; k < size; ++k)
+            if (text[k] != kept[k])
                 return false;
         return true;
     }
