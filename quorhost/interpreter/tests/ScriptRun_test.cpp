@@ -469,6 +469,9 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
          "ALIAS k = 0; WHILE k < 5 THEN { LET m := n + p + r + c; LET n += 1; LET p += 1; "
          "LET b += 1; LET r += 1; LET c += 1; LET k += 1 }",
          {"N", "P", "B", "R", "C", "M", "K"}},
+        {"ALIAS c = 2147483644; ALIAS d = -2147483644; ALIAS k = 0; WHILE k < 6 THEN "
+         "{ LET c += 1; LET d -= 1; LET k += 1 }",
+         {"C", "D", "K"}},
         // A parameter passed by reference, written from a loop in the procedure, and a copy.
         {"PROC acc = { (n VAR r) LOCAL ON; ALIAS i = 0; WHILE i < n THEN "
          "{ LET r := r + i * 2; LET r += 1; LET i += 1 } }; ALIAS res = 5; ALIAS cp = 0; "
