@@ -322,7 +322,15 @@ constexpr double PowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 // stand at least 10^-15 of it apart, so the value rounded to 15 digits is N / 10^p, and from
 // 10^-4 up the general form writes it without an exponent. A loop's sum of halves takes
 // this path instead of the general one, at a fifth of its cost.
-char* WriteShortDecimal(char* first, char* last, double value)
+// The digits of a whole number of at most 15 digits; 32-bit divisions where it fits.
+char* WholeDigits15(char* first, char* last, long long value)
+{
+    if (value >= INT32_MIN && value <= INT32_MAX)
+        return std::to_chars(first, last, static_cast<std::int32_t>(value)).ptr;
+    return std::to_chars(first, last, value).ptr;
+}
+
+char* WriteShortDecimal(char* first, char* last, double value, Real15Reading* reading)
 {
     const double magnitude = std::fabs(value);
     if (!(magnitude >= 1e-4) || !(magnitude < 1e14))
@@ -331,47 +339,74 @@ char* WriteShortDecimal(char* first, char* last, double value)
         const double scaled = magnitude * PowersOfTen[places];
         if (!(scaled < 1e15))
             return nullptr;
-        if (scaled != std::trunc(scaled))
+        const auto whole = static_cast<long long>(scaled);
+        if (scaled != static_cast<double>(whole))
             continue;
-        char digits[16];
-        std::size_t count = static_cast<std::size_t>(
-            std::to_chars(digits, digits + sizeof digits, static_cast<long long>(scaled)).ptr
-            - digits);
+        // The trailing zeros cut.
+        long long number = whole;
         std::size_t decimals = places;
-        while (decimals > 0 && digits[count - 1] == '0') {
-            --count;
+        while (decimals > 0 && number % 10 == 0) {
+            number /= 10;
             --decimals;
         }
+        if (!decimals)
+            return nullptr;
+        char digits[16];
+        const std::size_t count =
+            static_cast<std::size_t>(WholeDigits15(digits, digits + sizeof digits, number) - digits);
         const std::size_t zeros = count > decimals ? 0 : decimals - count;
-        const std::size_t whole = count > decimals ? count - decimals : 0;
-        const std::size_t size = (value < 0) + (whole ? whole : 1) + 1 + zeros + count - whole;
-        if (!decimals || size > static_cast<std::size_t>(last - first))
+        const std::size_t integer = count > decimals ? count - decimals : 0;
+        const std::size_t size = (value < 0) + (integer ? integer : 1) + 1 + zeros + count - integer;
+        if (size > static_cast<std::size_t>(last - first))
             return nullptr;
         char* out = first;
         if (value < 0)
             *out++ = '-';
-        if (whole)
-            out = std::copy(digits, digits + whole, out);
+        if (integer)
+            out = std::copy(digits, digits + integer, out);
         else
             *out++ = '0';
         *out++ = '.';
         out = std::fill_n(out, zeros, '0');
-        return std::copy(digits + whole, digits + count, out);
+        // The digits written are a whole number over 10^decimals, both exact in a double:
+        // their quotient is the decimal correctly rounded, as ReadDecimal and strtod read it.
+        if (reading) {
+            const double read = static_cast<double>(number) / PowersOfTen[decimals];
+            *reading = {value < 0 ? -read : read, true, false};
+        }
+        return std::copy(digits + integer, digits + count, out);
     }
     return nullptr;
 }
 
 }
 
-char* WriteReal15(char* first, char* last, double value)
+char* WriteReal15(char* first, char* last, double value, Real15Reading* reading)
 {
     // Below 10^15 the general form of a whole number has no exponent and no point, so its
     // digits are the integer's; minus zero keeps its sign through the general path.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
-        return std::to_chars(first, last, static_cast<long long>(value)).ptr;
-    if (char* end = WriteShortDecimal(first, last, value))
+    if (std::fabs(value) < 1e15) {
+        const auto whole = static_cast<long long>(value);
+        if (static_cast<double>(whole) == value && !(value == 0 && std::signbit(value))) {
+            if (reading)
+                *reading = {value, false, false};
+            return WholeDigits15(first, last, whole);
+        }
+    }
+    if (char* end = WriteShortDecimal(first, last, value, reading))
         return end;
-    return std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    char* const end = std::to_chars(first, last, value, std::chars_format::general, 15).ptr;
+    if (reading) {
+        // The general form, an exponent perhaps: read back as strtod reads it.
+        reading->exponent = std::find_if(first, end, [](char c) {
+                                return c == 'e' || c == 'E';
+                            }) != end;
+        reading->point = std::find(first, end, '.') != end;
+        const std::from_chars_result back = std::from_chars(first, end, reading->read);
+        if (back.ec != std::errc() || back.ptr != end)
+            reading->read = std::nan("");
+    }
+    return end;
 }
 
 std::size_t ReadDecimal(const char* text, bool& point, double& value)

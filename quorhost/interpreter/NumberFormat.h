@@ -41,7 +41,15 @@ std::string FormatMaskText(std::string_view mask, std::string_view value);
 // The value in the shortest of fixed and exponent forms with 15 significant digits (what
 // std::to_chars writes in its general form), into [first, last); returns the end. A whole
 // number below 10^15 is written by the integer path, which gives the same digits faster.
-char* WriteReal15(char* first, char* last, double value);
+// With a reading, the double the text reads back as (strtod's, NaN for none), mostly found
+// without reading it, and whether the text has a point and an exponent.
+struct Real15Reading
+{
+    double read = 0;
+    bool point = false;
+    bool exponent = false;
+};
+char* WriteReal15(char* first, char* last, double value, Real15Reading* reading = nullptr);
 
 // Digits with at most one point at the text (at least one digit), which strtod and the
 // calculator read as one number: their length, 0 when none stands there or the number is

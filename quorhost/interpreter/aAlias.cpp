@@ -447,12 +447,27 @@ int aAlias::SetWholeNumber(long long value, int mode)
         if (!ConfirmChange(digits))
             return 1;
     }
+    // A count's step of one: the last digit of a positive number's digits goes up in place,
+    // while the text is the digits the reading was made of.
+    if (mode > 0 && value == 1 && m_value.integer > 0 && m_ownText && size() == m_reading.size
+        && m_reading.plain && !m_reading.point && m_reading.number == m_value.integer) {
+        char* const text = data();
+        const std::size_t last = size() - 1;
+        if (text[0] != '0' && text[last] >= '0' && text[last] < '9' && SameAsReading()) {
+            m_value.integer = static_cast<std::int32_t>(sum);
+            ++text[last];
+            ++m_reading.text[last];
+            m_reading.number = static_cast<double>(sum);
+            return 1;
+        }
+    }
     m_value.integer = static_cast<std::int32_t>(sum);
     // The digits are written into the reading and then into the text, in place while the
     // text keeps its length (a count's usual step).
     char* const text = m_reading.text;
     const std::size_t size =
-        static_cast<std::size_t>(std::to_chars(text, text + Reading::Size, sum).ptr - text);
+        static_cast<std::size_t>(
+            std::to_chars(text, text + Reading::Size, static_cast<std::int32_t>(sum)).ptr - text);
     if (size == this->size())
         std::memcpy(data(), text, size);
     else
@@ -460,6 +475,38 @@ int aAlias::SetWholeNumber(long long value, int mode)
     KeepReading(size, static_cast<double>(sum), false, size - (sum < 0));
     m_reading.plain = true;
     return 1;
+}
+
+bool aAlias::SetString(std::string_view text, int mode)
+{
+    // SetText's String: the text appended or taken as it is.
+    if (m_type != AliasString || mode < 0 || (sRuntimeHost::m_trace & 0x10))
+        return false;
+    if (mode > 0)
+        append(text);
+    else
+        assign(text);
+    return true;
+}
+
+bool aAlias::SetRealDigits(std::string_view text, double read)
+{
+    // SetNumber's mode 0 for a plain decimal: the value read, the text, and its reading.
+    if (m_type != AliasReal || text.empty())
+        return false;
+    if (sRuntimeHost::m_trace & 0x10) {
+        const std::string copy(text);
+        if (!ConfirmChange(copy.c_str()))
+            return true;
+    }
+    m_value.real = read;
+    assign(text);
+    if (m_ownText && size() < Reading::Size) {
+        KeepReading(size(), read, true, size() - (text[0] == '-'));
+        m_reading.plain = true;
+        std::memcpy(m_reading.text, data(), size());
+    }
+    return true;
 }
 
 int aAlias::ChangeType(int type)

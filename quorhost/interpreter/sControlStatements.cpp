@@ -113,6 +113,18 @@ bool WholeSide(sUtil& calculator, sUtil::Terms& terms, const void* scope, long l
     return true;
 }
 
+// A side of one word that WholeSide takes without the calculator: its whole number.
+bool OneWordWhole(const sUtil::Terms& terms, const void* scope, long long& value)
+{
+    double number = 0;
+    bool point = false;
+    if (!sUtil::OneWordNumber(terms, scope, number, point) || point
+        || !(number > -9007199254740992.0) || !(number < 9007199254740992.0))
+        return false;
+    value = static_cast<long long>(number);
+    return true;
+}
+
 // One side of a local test as the substituted text would give its number.
 bool SideNumber(sUtil& calculator, sUtil::Terms& terms, const void* scope, double& number)
 {
@@ -182,12 +194,11 @@ char* LoopBody(char* text)
 
 }
 
-int sSqlManager::prepareIf(const char* condition)
+int sSqlManager::prepareIf(std::string_view given)
 {
     ScratchFrame frame(*this);
     Scratch& texts = frame.texts;
     // What the text alone decides is kept for a loop's next pass.
-    const std::string_view given(condition ? condition : "");
     if (texts.conditionKey != given) {
         texts.conditionKey.assign(given);
         texts.conditionBody.assign(given);
@@ -254,10 +265,16 @@ int sSqlManager::prepareIf(const char* condition)
     // The variables as the substitution below sees them.
     void* const scope = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
     if (texts.conditionLocal) {
-        // Sides of whole numbers and variables holding them compare from their terms.
-        sUtil terms;
+        // Sides of whole numbers and variables holding them compare from their terms: sides
+        // of one word each without a calculator.
         double leftTerm = 0;
         double rightTerm = 0;
+        bool point = false;
+        if (interp::KeptForms() && !defaults
+            && sUtil::OneWordNumber(texts.leftTerms, scope, leftTerm, point)
+            && sUtil::OneWordNumber(texts.rightTerms, scope, rightTerm, point))
+            return ((leftTerm == rightTerm) != texts.inequality) ? 1 : 0;
+        sUtil terms;
         if (interp::KeptForms() && !defaults
             && SideNumber(terms, texts.leftTerms, scope, leftTerm)
             && SideNumber(terms, texts.rightTerms, scope, rightTerm))
@@ -302,9 +319,12 @@ int sSqlManager::prepareIf(const char* condition)
     // find them written in, unless the trace is to show that text.
     if (interp::KeptForms() && !texts.relation.empty() && !defaults
         && !(sRuntimeHost::m_flags & 0x40) && !(sRuntimeHost::m_trace & 0x8000)) {
-        sUtil calculator;
         long long left = 0;
         long long right = 0;
+        if (OneWordWhole(texts.leftTerms, scope, left)
+            && OneWordWhole(texts.rightTerms, scope, right))
+            return Holds(texts.relation, left, right) ? 1 : 0;
+        sUtil calculator;
         if (WholeSide(calculator, texts.leftTerms, scope, left)
             && WholeSide(calculator, texts.rightTerms, scope, right))
             return Holds(texts.relation, left, right) ? 1 : 0;
@@ -412,10 +432,10 @@ int sSqlManager::doWhile(char* text)
     const std::string condition = text;
     // The body is split once for the passes of this run.
     std::vector<Piece> pieces;
-    return RunWhile(condition.c_str(), body.data(), &pieces);
+    return RunWhile(condition, body.data(), &pieces);
 }
 
-int sSqlManager::RunWhile(const char* condition, char* body, std::vector<Piece>* kept)
+int sSqlManager::RunWhile(std::string_view condition, char* body, std::vector<Piece>* kept)
 {
     bool ran = false;
     int result = 0;
@@ -456,7 +476,7 @@ int sSqlManager::RunKeptWhile(Piece& piece, char* arguments)
         return doWhile(arguments);
     // Neither the condition nor the body is changed by a pass: the kept texts serve every
     // run of the statement, and the body's split with them.
-    return RunWhile(piece.loopCondition.c_str(), piece.loopBody.data(), &piece.loopPieces);
+    return RunWhile(piece.loopCondition, piece.loopBody.data(), &piece.loopPieces);
 }
 
 int sSqlManager::doDoWhile(char* text)
@@ -473,7 +493,7 @@ int sSqlManager::doDoWhile(char* text)
     do {
         if (!RunPass(body.data(), result, &pieces))
             return result;
-    } while (prepareIf(condition.c_str()));
+    } while (prepareIf(std::string_view(condition)));
     return -202;
 }
 

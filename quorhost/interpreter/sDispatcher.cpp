@@ -401,9 +401,12 @@ int sSqlManager::RunKeptPiece(Scratch& texts, Piece& piece)
         PendingBindsScope binds(m_pendingBinds, nullptr);
         return RunIfParts(piece);
     }
-    sSqlManagerModeScope modes(*this, nullptr);
     if (piece.assignments->items.empty())
         return 0;
+    // The quick form changes no mode: the scope of the others would leave them as they are.
+    if (int result = 0; QuickLet(*piece.assignments, result))
+        return result;
+    sSqlManagerModeScope modes(*this, nullptr);
     return execString(*piece.assignments, 0);
 }
 

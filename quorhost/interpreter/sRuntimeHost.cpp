@@ -739,6 +739,16 @@ int sRuntimeHost::doARM(const char*)
     return 0;
 }
 
+bool sRuntimeHost::RefreshLetMaskEmpty()
+{
+    ThreadState& state = ThreadStateOf();
+    if (state.letMaskVariable && state.letMaskGeneration == state.fixed.Generation()
+        && state.letMask.empty() && !*state.letMaskVariable->GetText())
+        return true;
+    RefreshLetMask();
+    return state.letMask.empty();
+}
+
 void sRuntimeHost::RefreshLetMask()
 {
     // Found again only after the collection changed; every statement asks.

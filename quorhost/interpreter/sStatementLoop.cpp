@@ -84,6 +84,16 @@ char* FindLabel(char* script, const std::string& label)
 
 }
 
+inline bool sSqlManager::SqlCodeHolds(long code) const
+{
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !m_sqlCode || m_sqlCodeGeneration != host->FixedVariables().Generation()
+        || m_sqlCode->GetType() != AliasLong)
+        return false;
+    const void* value = m_sqlCode->GetTypedData();
+    return value && *static_cast<const std::int32_t*>(value) == code;
+}
+
 // Every statement sets it: it stands beside the loop, which the compiler can then fit it
 // into.
 void sSqlManager::put_sql_code_1(long code)
@@ -426,7 +436,8 @@ int sSqlManager::RunStatements(Scratch& texts, char* script, char*& pointer, int
             }
             if (SignalPending())
                 return result;
-            put_sql_code_1(result);
+            if (!SqlCodeHolds(result))
+                put_sql_code_1(result);
             if (result > 0 && !is_error_Off())
                 ThrowException(result, piece->text.c_str());
             if (result == -100) {

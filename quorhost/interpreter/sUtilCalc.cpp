@@ -729,7 +729,7 @@ bool sUtil::OneWordNumber(const Terms& terms, const void* scope, double& number,
     return ReadVariable(names, *term.variable, number, point);
 }
 
-bool sUtil::RunSteps(const Terms& terms, double& result)
+bool sUtil::StepsOver(const Terms& terms, double& result)
 {
     // The operators as expr, term and prim apply them, in the same order on the same
     // numbers: the same double.
@@ -840,6 +840,54 @@ int sUtil::Calculate(double& number, std::string& out, Terms& terms, const void*
         return 1;
     }
     return Run(terms, reading, number, false) ? -1 : 0;
+}
+
+bool sUtil::WorkOut(Terms& terms, const void* scope, QuickNumber& result)
+{
+    // Feed's reading of the variables and RunSteps over them, for terms whose words Feed
+    // found in this table and scope.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !terms.read || terms.literal || !terms.named || terms.steps.empty()
+        || terms.scope != scope)
+        return false;
+    const Collection_Alias::NameTable& names = host->FixedVariables().Names();
+    if (terms.stamp != names.stamp)
+        return false;
+    bool point = terms.point;
+    for (const std::uint32_t k : terms.operands)
+        if (!ReadVariable(names, *terms.terms[k].variable, terms.fed[k].number, point))
+            return false;
+    double number = 0;
+    if (!StepsOver(terms, number))
+        return false;
+    const int type = terms.longOperator           ? int{AliasLong}
+                     : point || terms.division ? int{AliasReal}
+                                               : 0;
+    result.number = number;
+    result.type = type;
+    // WholeText without a mask.
+    result.whole = false;
+    if (type == AliasLong) {
+        result.whole = true;
+        result.integer = IntegerPart(number);
+    } else if (type == 0 && std::fabs(number) < 1e15) {
+        result.integer = static_cast<long long>(number);
+        result.whole = static_cast<double>(result.integer) == number
+                       && !(number == 0 && std::signbit(number));
+    }
+    return true;
+}
+
+const std::string* sUtil::LiteralValue(const Terms& terms, const void* scope)
+{
+    // What Calculate finds for a literal it has worked out before.
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host || !terms.read || !terms.literal || !terms.named || terms.scope != scope
+        || !terms.literalKnown || !terms.literalConstant
+        || terms.literalEscapes != ((sRuntimeHost::m_flags & 0x10) != 0)
+        || terms.stamp != host->FixedVariables().Names().stamp)
+        return nullptr;
+    return &terms.literalValue;
 }
 
 int sUtil::calc(std::string& out, Terms& terms, std::string_view expression, const void* scope)

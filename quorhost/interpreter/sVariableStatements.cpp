@@ -4,6 +4,7 @@
 #include "interpreter/sSqlManager.h"
 
 #include "InterpreterText.h"
+#include "NumberFormat.h"
 
 #include "interpreter/aAlias.h"
 #include "interpreter/sException.h"
@@ -21,9 +22,11 @@
 #include <ui/QtText.h>
 
 #include <QFile>
+#include <algorithm>
 
 #include <cstdio>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -765,6 +768,88 @@ int sSqlManager::execString(Assignments& assignments, int scope, sFieldsManager*
     return -200;
 }
 
+bool sSqlManager::QuickLet(Assignments& assignments, int& result)
+{
+    // The conditions under which execString takes the kept terms and AssignItem assigns
+    // the variable it found at once; a variable watched by the debugger asks the user.
+    if (assignments.quick == Assignments::QuickUnknown) {
+        const AssignmentItem& first = assignments.items.front();
+        const bool one = assignments.items.size() == 1 && assignments.type == 0
+                         && !assignments.queries && !first.copy && !first.query
+                         && !first.wholeCall && first.simpleName && !first.engineName;
+        assignments.quick = one ? Assignments::QuickOne : Assignments::QuickNone;
+    }
+    if (assignments.quick != Assignments::QuickOne || !interp::KeptForms() || is_local_On()
+        || is_ctrlAlias_On() || GetOnlyUsesField() || (sRuntimeHost::m_trace & 0x10))
+        return false;
+    AssignmentItem& item = assignments.items.front();
+    sRuntimeHost* host = sRuntimeHost::Current();
+    if (!host)
+        return false;
+    void* const owner = GetLocalOn() ? static_cast<void*>(m_cookieAlias) : nullptr;
+    if (!item.variable || item.generation != host->FixedVariables().Generation()
+        || item.owner != owner)
+        return false;
+    if (!host->RefreshLetMaskEmpty())
+        return false;
+    aAlias& variable = *item.variable;
+    int assigned = 0;
+    const std::string* literal =
+        item.terms.literal ? sUtil::LiteralValue(item.terms, owner) : nullptr;
+    if (item.terms.literal && !literal)
+        return false;
+    if (literal) {
+        // A text: AssignItem's plain value, assigned as a String.
+        const std::string& value = *literal;
+        if (!value.empty()
+            && (value[0] == ' ' || value[0] == '{' || value[0] == '('
+                || (item.mode && (value[0] == '\'' || value[0] == '"'))))
+            return false;
+        assigned = variable.SetString(value.c_str(), item.mode)
+                           || variable.SetText(value.c_str(), AliasString, item.mode)
+                       ? -201
+                       : 8069;
+    } else {
+        sUtil::QuickNumber number;
+        if (!sUtil::WorkOut(item.terms, owner, number))
+            return false;
+        if (number.whole) {
+            // WholeText's digits: a Long, unless the number makes the variable Real.
+            const int set = variable.SetWholeNumber(number.integer, item.mode);
+            if (set >= 0) {
+                assigned = set ? -201 : 8069;
+            } else {
+                char digits[24];
+                *std::to_chars(digits, digits + sizeof digits - 1, number.integer).ptr = 0;
+                assigned = variable.SetText(digits, AliasLong, item.mode) ? -201 : 8069;
+            }
+        } else {
+            // WriteResult without a mask, and the type execString gives its text.
+            char text[96];
+            interp::Real15Reading reading;
+            char* end = interp::WriteReal15(text, text + sizeof text - 2, number.number, &reading);
+            int type = number.type;
+            if (type == AliasReal && !reading.point)
+                *end++ = '.';
+            *end = 0;
+            const bool exponent = reading.exponent;
+            if (!type)
+                type = exponent || reading.point ? AliasReal : AliasLong;
+            // Digits with a point into a Real: the value they read as is known.
+            const double read = reading.read;
+            if (type == AliasReal && item.mode == 0 && !exponent && std::isfinite(read)
+                && variable.SetRealDigits({text, static_cast<std::size_t>(end - text)}, read))
+                assigned = -201;
+            else
+                assigned = variable.SetText(text, type, item.mode) ? -201 : 8069;
+        }
+    }
+    if (assigned > 0)
+        ThrowException(assigned, item.text.c_str());
+    result = -200;
+    return true;
+}
+
 void sSqlManager::AssignQueryItems(Assignments& assignments, int scope, sFieldsManager* target,
                                    sFieldsManager* source)
 {
@@ -861,8 +946,9 @@ int sSqlManager::AssignItem(AssignmentItem& item, std::string& value, int scope,
     // here at once; everything else (braces, escapes, quotes to drop, an element, a field,
     // a new variable) takes the whole path of putAlias.
     sRuntimeHost* host = sRuntimeHost::Current();
+    // putAlias skips the blanks a value begins with.
     const bool plainValue = whole || value.empty()
-                            || (value[0] != '{' && value[0] != '('
+                            || (value[0] != ' ' && value[0] != '{' && value[0] != '('
                                 && !(item.mode && (value[0] == '\'' || value[0] == '"')));
     if (!interp::KeptForms() || !host || !item.simpleName || scope != 0 || is_local_On()
         || is_ctrlAlias_On() || GetOnlyUsesField() || !plainValue)

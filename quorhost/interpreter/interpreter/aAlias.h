@@ -6,6 +6,7 @@
 #include "interpreter/sString.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,13 @@ public:
     // whole number's digits as std::to_chars writes them, without writing and reading the
     // text; -1, and nothing done, where that would make the variable Real or it is no Long.
     int SetWholeNumber(long long value, int mode);
+    // What SetText(text, AliasReal, 0) does to a Real variable with a text of digits with
+    // a point, a sign perhaps before them, that reads as `read`, without reading it; false,
+    // and nothing done, for a variable of another type.
+    bool SetRealDigits(std::string_view text, double read);
+    // What SetText(text, AliasString, mode) does to a String variable for a mode of 0 or
+    // more; false, and nothing done, for another variable or mode, or a watched one.
+    bool SetString(std::string_view text, int mode);
     // The text read as a plain decimal number: a sign, digits with at most one point, and
     // nothing after them (as the text ends where a zero byte stands); false for any other
     // text. `digits` is the text's digits and point. A reading is kept with the text it was
@@ -90,8 +98,7 @@ public:
     {
         // The reading kept serves while the text is the one it was made of: a loop's
         // variables are read every pass.
-        if (m_ownText && size() == m_reading.size
-            && std::char_traits<char>::compare(data(), m_reading.text, size()) == 0) {
+        if (m_ownText && size() == m_reading.size && SameAsReading()) {
             number = m_reading.number;
             point = m_reading.point;
             digits = {data() + (*data() == '-'), m_reading.length};
@@ -190,6 +197,34 @@ private:
         m_reading.length = static_cast<std::uint8_t>(length);
     }
     bool ReadPlainNumber(double& number, bool& point, std::string_view& digits) const;
+    // Whether the text is the reading's, of the same size (below Reading::Size): in words of
+    // eight or four bytes, the last overlapping the one before, none read past the text's
+    // end (its zero included).
+    bool SameAsReading() const
+    {
+        const char* text = data();
+        const char* kept = m_reading.text;
+        const std::size_t size = m_reading.size;
+        const auto same = [text, kept](std::size_t at, auto word) {
+            decltype(word) a;
+            decltype(word) b;
+            std::memcpy(&a, text + at, sizeof a);
+            std::memcpy(&b, kept + at, sizeof b);
+            return a == b;
+        };
+        if (size >= 8) {
+            for (std::size_t at = 0; at + 8 < size; at += 8)
+                if (!same(at, std::uint64_t{}))
+                    return false;
+            return same(size - 8, std::uint64_t{});
+        }
+        if (size >= 4)
+            return same(0, std::uint32_t{}) && same(size - 4, std::uint32_t{});
+        for (std::size_t k = 0; k < size; ++k)
+            if (text[k] != kept[k])
+                return false;
+        return true;
+    }
 
     char m_name[NameSize] = {};
     mutable Reading m_reading;

@@ -477,6 +477,9 @@ public:
 
     // The calculator's result mask: the value of _LETMASK, refreshed before statements run.
     void RefreshLetMask();
+    // RefreshLetMask, and whether the mask is now empty; at once while the variable found
+    // before stands and is empty as the mask is.
+    bool RefreshLetMaskEmpty();
     const std::string& LetMask() { return ThreadStateOf().letMask; }
 
     // The interface language: above 1 the database's texts, above 2 "NULL" in place of

@@ -183,7 +183,11 @@ public:
     // Control statements.
     // 1 when the condition holds: one "==" test is decided here, any other condition by the
     // server.
-    int prepareIf(const char* condition);
+    int prepareIf(const char* condition)
+    {
+        return prepareIf(std::string_view(condition ? condition : ""));
+    }
+    int prepareIf(std::string_view condition);
     int doIf(char* text);
     int doWhile(char* text);
     int doDoWhile(char* text);
@@ -374,6 +378,9 @@ public:
 
     // SQL_CODE of the application's variables: created as a Long when missing.
     void put_sql_code_1(long code);
+    // Whether SQL_CODE as found last holds the code, which put_sql_code_1 would leave as it
+    // is; for the statement loop.
+    bool SqlCodeHolds(long code) const;
     // The owner of new local variables: the cookie, else the cookie alias, else the
     // connection itself.
     void* GetDocumentCookie();
@@ -577,7 +584,7 @@ private:
     // the body's split kept with them: what doWhile does with the text.
     int RunKeptWhile(Piece& piece, char* arguments);
     static void KeepLoopParts(Piece& piece, const char* arguments);
-    int RunWhile(const char* condition, char* body, std::vector<Piece>* kept);
+    int RunWhile(std::string_view condition, char* body, std::vector<Piece>* kept);
     int PlainSql(char*& statement, int index);
     int ExecuteDirect(std::string_view text);
     void FetchColumnInto(odbc::Statement& statement, SQLUSMALLINT column, std::string& unnamed);
@@ -734,6 +741,8 @@ private:
         std::vector<AssignmentItem> items;
         // Whether an item is a query item.
         bool queries = false;
+        // Whether the list is of the form QuickLet takes, by its text; unknown at first.
+        enum QuickForm : std::uint8_t { QuickUnknown, QuickOne, QuickNone } quick = QuickUnknown;
     };
     Assignments& ParseAssignments(const char* text);
     void ParseAssignmentItems(char* body, Assignments& parsed);
@@ -744,6 +753,11 @@ private:
     // the source record (DEFAULT buffers, a leading query's row, or the caller's).
     int LetWithRecords(const char* text, sFieldsManager* target, sFieldsManager* source,
                        int scope);
+    // A kept LET of one item whose expression the calculator worked out before from its
+    // kept steps or literal, into a variable it found: what execString does, without the
+    // calculator's feed and the general assignment. False, with nothing done, where
+    // execString is to run it.
+    bool QuickLet(Assignments& assignments, int& result);
     // With a target the names are its fields (or variables); with a source its current
     // record's fields are written into every expression first.
     int execString(Assignments& assignments, int scope, sFieldsManager* target = nullptr,

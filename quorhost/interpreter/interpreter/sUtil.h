@@ -288,6 +288,24 @@ public:
     // feeding the terms. False when the terms are to be calculated.
     static bool OneWordNumber(const Terms& terms, const void* scope, double& number,
                               bool& point);
+    // What execString takes from Calculate, WholeText and WriteNumber for kept steps fed
+    // before in the name table and scope of now, without a result mask: the number, the
+    // type the operators and operands make (0 for none), and whether its text is the
+    // digits of the whole number beside it.
+    struct QuickNumber
+    {
+        double number = 0;
+        int type = 0;
+        bool whole = false;
+        long long integer = 0;
+    };
+    // False, with nothing assigned, where the terms are to be fed (a table or scope since
+    // changed, a value that is no plain number, a division by zero, no steps).
+    static bool WorkOut(Terms& terms, const void* scope, QuickNumber& result);
+    // The value of a text expression that Calculate gives as it stands (a quoted literal),
+    // fed before in the name table and scope of now under the escape setting of now; null
+    // where Calculate is to be asked.
+    static const std::string* LiteralValue(const Terms& terms, const void* scope);
     // The text of a number the terms gave, as the text form writes it.
     void WriteNumber(double number, std::string& out) { WriteResult(number, out); }
     // Whether that text is the digits of a whole number as std::to_chars writes them (no
@@ -317,7 +335,8 @@ private:
     static void CompileTerms(Terms& terms);
     // Works out the steps over the numbers Feed left in the terms' fed list; false on a
     // division by zero.
-    bool RunSteps(const Terms& terms, double& result);
+    bool RunSteps(const Terms& terms, double& result) { return StepsOver(terms, result); }
+    static bool StepsOver(const Terms& terms, double& result);
     // Runs the calculator over the tokens fed (only the first expression when first);
     // false when it fails.
     bool RunFed(double& result, bool first);

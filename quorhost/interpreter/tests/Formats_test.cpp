@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -239,8 +240,9 @@ TEST(Formats, WidthsAndPrecisionsBeyondTheirBoundAreRefused)
 }
 
 // Whole numbers and numbers of a few decimals take shorter paths than the general form;
-// the text must be the same: at the bounds of those paths, for sums and products a loop
-// makes, and for digits over powers of ten and their neighbours.
+// the text must be the same, and the value it reads as given with it strtod's: at the
+// bounds of those paths, for sums and products a loop makes, and for digits over powers of
+// ten and their neighbours.
 TEST(Formats, RealTextsAreTheGeneralFormOfFifteenDigits)
 {
     std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 7.0, 10.0, 1e14, 999999999999999.0,
@@ -269,8 +271,22 @@ TEST(Formats, RealTextsAreTheGeneralFormOfFifteenDigits)
         char written[64];
         const auto end = std::to_chars(expected, expected + sizeof expected, value,
                                        std::chars_format::general, 15);
+        const std::string text(expected, end.ptr);
         ASSERT_EQ(std::string(written, interp::WriteReal15(written, written + sizeof written, value)),
-                  std::string(expected, end.ptr)) << value;
+                  text) << value;
+        // The reading given with the text is strtod's of it, to the bit.
+        interp::Real15Reading reading;
+        char again[64];
+        ASSERT_EQ(std::string(again, interp::WriteReal15(again, again + sizeof again, value, &reading)),
+                  text) << value;
+        const double read = std::strtod(text.c_str(), nullptr);
+        if (std::isnan(read))
+            EXPECT_TRUE(std::isnan(reading.read)) << value;
+        else
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(reading.read), std::bit_cast<std::uint64_t>(read))
+                << text;
+        EXPECT_EQ(reading.point, text.find('.') != std::string::npos) << text;
+        EXPECT_EQ(reading.exponent, text.find('e') != std::string::npos) << text;
     }
     // A buffer too short for the digits gets the general form's refusal, not a part.
     char small[3];

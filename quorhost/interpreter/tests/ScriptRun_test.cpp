@@ -432,6 +432,73 @@ TEST_F(Script, KeptFormsGiveWhatTheTextPathGives)
         {"PROC rec = { (n, k); WHILE k < n THEN { EXECUTE rec(k, 0); LET k += 1 }; "
          "LET calls := calls + 1 }; ALIAS calls = 0; EXECUTE rec(5, 0)",
          {"CALLS"}},
+        // A LET worked out from its kept steps: whole numbers across the limits of a Long
+        // (by an expression, a sum that passes them, a product past 10^15 and past the
+        // integer range of "%"), "%" and "//" on negatives, a negative zero, and a whole
+        // number growing past 10^15, where its text takes an exponent (a new variable
+        // refuses the product after the loop either way).
+        {"ALIAS b = 2147483640; ALIAS m = 1073741820; ALIAS k = 0; WHILE k < 10 THEN "
+         "{ LET b := b + 1; LET n := 0 - b - 2; LET m := m * 2 - m + 1; LET p := b * b; "
+         "LET q := p * p % 10; LET r := b * 2 % 9; LET k += 1 }",
+         {"B", "N", "M", "P", "Q", "R", "K"}},
+        {"ALIAS k = -6; WHILE k < 6 THEN { LET m := k % 4; LET n := k % -4; LET q := k // -4; "
+         "LET z := 0 * k; LET w := -k; LET v := (k - 1) * (k + 1) / 3; LET k += 1 }",
+         {"M", "N", "Q", "Z", "W", "V", "K"}},
+        {"ALIAS big = 999999999999990; ALIAS k = 0; WHILE k < 14 THEN { LET big := big + 1; "
+         "LET h := big - 999999999999995; LET k += 1 }; LET g := big * 10",
+         {"BIG", "H", "G", "K"}, 1},
+        // Reals written from sums and products of tenths, thirds, small and large values,
+        // and a Long that takes a Real and a Real that takes a whole number in turns.
+        {"ALIAS x = 0; ALIAS y = 1; ALIAS t = 0.0001; ALIAS g = 99999999999999.5; "
+         "ALIAS k = 0; WHILE k < 30 THEN { LET x := x + 0.1; LET y := y * 1.1; "
+         "LET t := t / 3; LET g := g + 0.25; LET e := y * 1e10; LET k += 1 }",
+         {"X", "Y", "T", "G", "E", "K"}},
+        {"ALIAS v = 0; ALIAS k = 0; WHILE k < 8 THEN { IF k % 2 == 0 THEN LET v := k + 0.5 "
+         "ELSE LET v := k * 2; LET w := v + k; LET u := v * 0 - 0; LET k += 1 }",
+         {"V", "W", "U", "K"}},
+        // Operands that change kind between passes: a text of digits, a text of letters, a
+        // date, a Real made a Long again, and a variable freed and made again.
+        {"ALIAS v = 1; ALIAS d = 2024-03-01; ALIAS k = 0; WHILE k < 8 THEN { "
+         "IF k == 2 THEN ALIAS v AS STRING = '12'; IF k == 4 THEN LET v := 'ab'; "
+         "IF k == 5 THEN ALIAS v = 3.5; IF k == 6 THEN { FREE v; ALIAS v AS LONG = 9 }; "
+         "LET w := v + k; LET d += 1; LET k += 1 }",
+         {"V", "W", "D", "K"}, 1},
+        // Counts stepped by one whose texts are not the digits the number writes: leading
+        // zeros, a sign, blanks, a Real's point, and a count that carries into a new digit.
+        {"ALIAS n = 007; ALIAS p = +5; ALIAS b = ' 3'; ALIAS r = 2.0; ALIAS c = 97; "
+         "ALIAS k = 0; WHILE k < 5 THEN { LET m := n + p + r + c; LET n += 1; LET p += 1; "
+         "LET b += 1; LET r += 1; LET c += 1; LET k += 1 }",
+         {"N", "P", "B", "R", "C", "M", "K"}},
+        {"ALIAS c = 2147483644; ALIAS d = -2147483644; ALIAS k = 0; WHILE k < 6 THEN "
+         "{ LET c += 1; LET d -= 1; LET k += 1 }",
+         {"C", "D", "K"}},
+        // A parameter passed by reference, written from a loop in the procedure, and a copy.
+        {"PROC acc = { (n VAR r) LOCAL ON; ALIAS i = 0; WHILE i < n THEN "
+         "{ LET r := r + i * 2; LET r += 1; LET i += 1 } }; ALIAS res = 5; ALIAS cp = 0; "
+         "ALIAS k = 0; WHILE k < 3 THEN { EXECUTE acc(4 VAR :res); ALIAS cp == res; "
+         "LET cp := cp + 1; LET k += 1 }",
+         {"RES", "CP", "K"}},
+        // Texts appended to and added to: a long text grown past a few pages, a number
+        // added to a text, a word taken out, and literals that begin with a parenthesis, a
+        // brace or a double quote.
+        {"ALIAS t AS STRING; ALIAS u AS STRING; ALIAS w = 'a b c'; ALIAS k = 0; "
+         "WHILE k < 400 THEN { LET t += '0123456789abcdefghijklmnopqrstuvwxyz'; LET u += 5; "
+         "IF k == 1 THEN LET w -= 'b'; LET k += 1 }",
+         {"T", "U", "W", "K"}},
+        {"ALIAS t AS STRING; ALIAS k = 0; WHILE k < 4 THEN { LET t += '(x)'; "
+         "LET t += '{y}'; LET t += \"q\"; LET t += ' b'; LET u := ' c'; LET k += 1 }",
+         {"T", "U", "K"}},
+        // Errors in the expression: a name of nothing, an operator with no operand, an
+        // unclosed parenthesis, a remainder by zero; one of a kept LET met on a later pass.
+        {"ALIAS k = 0; WHILE k < 3 THEN { LET k += 1; LET q := k + nosuch }", {"Q", "K"}},
+        {"ALIAS k = 0; WHILE k < 3 THEN { LET k += 1; LET q := k * }", {"Q", "K"}},
+        {"ALIAS k = 0; WHILE k < 3 THEN { LET k += 1; LET q := (k + 1 }", {"Q", "K"}},
+        {"ALIAS k = 0; WHILE k < 5 THEN { LET k += 1; LET q := 7 % (3 - k) }", {"Q", "K"}},
+        // The result mask set while the loop runs, and SQL_CODE and the mask read after.
+        {"ALIAS k = 0; ALIAS s = 0; WHILE k < 6 THEN { LET s := s + k * 0.5; "
+         "IF k == 3 THEN LET _LETMASK := '%.3f'; LET c := SQL_CODE; LET k += 1 }; "
+         "LET m := _LETMASK",
+         {"S", "C", "M", "K"}},
     };
     struct Outcome
     {
