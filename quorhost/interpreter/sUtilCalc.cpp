@@ -110,6 +110,39 @@ inline bool ReadVariable(const Collection_Alias::NameTable& names, const aAlias&
     return true;
 }
 
+// The variables' values read into the fed list of kept steps at their operands' places;
+// `point` set when one has a point. False where a value is to go by the text path.
+bool ReadStepOperands(const Collection_Alias::NameTable& names, sUtil::Terms& terms,
+                      bool& point)
+{
+    for (const std::uint32_t k : terms.operands)
+        if (!ReadVariable(names, *terms.terms[k].variable, terms.fed[k].number, point))
+            return false;
+    return true;
+}
+
+// The type kept steps leave, whatever their operators' order: a Long operator always makes
+// a Long, a division a Real only when nothing made the type yet.
+int StepsType(const sUtil::Terms& terms, bool point)
+{
+    return terms.longOperator ? int{AliasLong} : point || terms.division ? int{AliasReal} : 0;
+}
+
+// Whether WriteResult's text without a mask for a number of the type is a whole number's
+// digits, and the number: the integer's for a Long, none for a Real, and WriteReal15's
+// integer path for a whole number below 10^15 otherwise.
+bool WholeOfType(int type, double number, long long& whole)
+{
+    if (type == AliasLong) {
+        whole = IntegerPart(number);
+        return true;
+    }
+    if (type == AliasReal || !(std::fabs(number) < 1e15))
+        return false;
+    whole = static_cast<long long>(number);
+    return static_cast<double>(whole) == number && !(number == 0 && std::signbit(number));
+}
+
 double ReadNumberText(const char* text)
 {
     if (!text)
@@ -668,20 +701,16 @@ sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
     // would write over them in turn.
     const bool steps = !terms.steps.empty();
     bool point = terms.point;
-    const auto read = [&names, &point](const aAlias& variable, double& number) {
-        return ReadVariable(names, variable, number, point);
-    };
     if (steps) {
-        for (const std::uint32_t k : terms.operands)
-            if (!read(*terms.terms[k].variable, terms.fed[k].number))
-                return Reading::TextPath;
+        if (!ReadStepOperands(names, terms, point))
+            return Reading::TextPath;
     } else {
         terms.fed.clear();
         for (const Terms::Term& term : terms.terms) {
             double number = 0;
             if (!term.variable)
                 terms.fed.push_back({term.token, term.number});
-            else if (!read(*term.variable, number))
+            else if (!ReadVariable(names, *term.variable, number, point))
                 return Reading::TextPath;
             else {
                 // The sign is a token of its own.
@@ -694,11 +723,7 @@ sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
     start = terms.text.c_str();
     input = "";
     if (steps) {
-        // The type the operators leave, whatever their order: a Long operator always
-        // makes a Long, a division a Real only when nothing made the type yet.
-        result_type = terms.longOperator ? AliasLong
-                      : point || terms.division ? AliasReal
-                                                : 0;
+        result_type = StepsType(terms, point);
         return Reading::Steps;
     }
     terms.fed.push_back({End, 0});
@@ -711,7 +736,7 @@ sUtil::Reading sUtil::Feed(Terms& terms, const void* scope)
 
 bool sUtil::OneWordNumber(const Terms& terms, const void* scope, double& number, bool& point)
 {
-    // What Feed and RunSteps find for a word fed before in this name table, without
+    // What Feed and StepsOver find for a word fed before in this name table, without
     // feeding it: its number, or the variable's value read as Feed reads it.
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host || !terms.read || terms.literal || !terms.named || terms.terms.size() != 1
@@ -844,7 +869,7 @@ int sUtil::Calculate(double& number, std::string& out, Terms& terms, const void*
 
 bool sUtil::WorkOut(Terms& terms, const void* scope, QuickNumber& result)
 {
-    // Feed's reading of the variables and RunSteps over them, for terms whose words Feed
+    // Feed's reading of the variables and StepsOver over them, for terms whose words Feed
     // found in this table and scope.
     sRuntimeHost* host = sRuntimeHost::Current();
     if (!host || !terms.read || terms.literal || !terms.named || terms.steps.empty()
@@ -854,27 +879,14 @@ bool sUtil::WorkOut(Terms& terms, const void* scope, QuickNumber& result)
     if (terms.stamp != names.stamp)
         return false;
     bool point = terms.point;
-    for (const std::uint32_t k : terms.operands)
-        if (!ReadVariable(names, *terms.terms[k].variable, terms.fed[k].number, point))
-            return false;
     double number = 0;
-    if (!StepsOver(terms, number))
+    if (!ReadStepOperands(names, terms, point) || !StepsOver(terms, number))
         return false;
-    const int type = terms.longOperator           ? int{AliasLong}
-                     : point || terms.division ? int{AliasReal}
-                                               : 0;
     result.number = number;
-    result.type = type;
+    result.type = StepsType(terms, point);
     // WholeText without a mask.
-    result.whole = false;
-    if (type == AliasLong) {
-        result.whole = true;
-        result.integer = IntegerPart(number);
-    } else if (type == 0 && std::fabs(number) < 1e15) {
-        result.integer = static_cast<long long>(number);
-        result.whole = static_cast<double>(result.integer) == number
-                       && !(number == 0 && std::signbit(number));
-    }
+    result.integer = 0;
+    result.whole = WholeOfType(result.type, number, result.integer);
     return true;
 }
 
@@ -911,15 +923,10 @@ bool sUtil::WholeText(double number, long long& whole) const
     // integer path for a whole number below 10^15; a Real gets its point.
     if (*input == '[' || result_type == AliasDate || result_type == AliasReal)
         return false;
-    if (result_type == AliasLong) {
-        whole = IntegerPart(number);
-        return true;
-    }
     sRuntimeHost* host = sRuntimeHost::Current();
-    if ((host && !host->LetMask().empty()) || !(std::fabs(number) < 1e15))
+    if (result_type != AliasLong && host && !host->LetMask().empty())
         return false;
-    whole = static_cast<long long>(number);
-    return static_cast<double>(whole) == number && !(number == 0 && std::signbit(number));
+    return WholeOfType(result_type, number, whole);
 }
 
 int sUtil::calc(double& out, Terms& terms, std::string_view expression, const void* scope)

@@ -335,7 +335,6 @@ private:
     static void CompileTerms(Terms& terms);
     // Works out the steps over the numbers Feed left in the terms' fed list; false on a
     // division by zero.
-    bool RunSteps(const Terms& terms, double& result) { return StepsOver(terms, result); }
     static bool StepsOver(const Terms& terms, double& result);
     // Runs the calculator over the tokens fed (only the first expression when first);
     // false when it fails.
@@ -343,7 +342,7 @@ private:
     // Either of the two above for what Feed found.
     bool Run(const Terms& terms, Reading reading, double& result, bool first)
     {
-        return reading == Reading::Steps ? RunSteps(terms, result) : RunFed(result, first);
+        return reading == Reading::Steps ? StepsOver(terms, result) : RunFed(result, first);
     }
     int get_token();
     // The tokens get_token leaves out of its quick path: references, and numbers the quick
