@@ -59,12 +59,6 @@ void ArrayText(const std::vector<std::int32_t>& values, std::vector<char>& buffe
     std::memcpy(buffer.data(), text.c_str(), std::min(text.size() + 1, buffer.size()));
 }
 
-// The key columns of the block's statements: the assignments', the month rows', the
-// accounts'.
-constexpr int AssignmentsKey = 42;
-constexpr int MonthRowsKey = 41;
-constexpr int AccountsKey = 45;
-
 }
 
 TEmployeeBlock::~TEmployeeBlock()
@@ -167,7 +161,7 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             BindKeys(*q, ":cards", m_cards);
             return q;
         },
-        readAll(AssignmentsKey), m_assignments);
+        readAll(AssignmentsKeyColumn), m_assignments);
 
     const std::string monthRows = MonthRowsText(employeeCondition, false);
     m_monthRowsRead = ReadRows(
@@ -181,7 +175,7 @@ void TEmployeeBlock::Read(const std::vector<TBlockMember>& list, std::size_t fir
             q->bindParamByName(":d2", 12, sizeof m_lastDay, m_lastDay);
             return q;
         },
-        readAll(MonthRowsKey), m_monthRows);
+        readAll(MonthRowsKeyColumn), m_monthRows);
 
     // The accounts that the employees' calculations start from (the last twelve months).
     m_accountsRead = ReadRows(
@@ -227,9 +221,9 @@ void TEmployeeBlock::KeepReadAheadStatements()
     if (!m_bound || !m_assignmentsRead || !m_monthRowsRead || !m_accountsRead)
         return;
     const std::pair<TBlockStatement*, int> statements[] = {
-        {&m_assignmentsStatement, AssignmentsKey},
-        {&m_monthRowsStatement, MonthRowsKey},
-        {&m_accountsStatement, AccountsKey},
+        {&m_assignmentsStatement, AssignmentsKeyColumn},
+        {&m_monthRowsStatement, MonthRowsKeyColumn},
+        {&m_accountsStatement, FirstLoadKeyColumn},
     };
     std::vector<TReadAheadStatement> kept;
     std::vector<std::vector<int>> keys;

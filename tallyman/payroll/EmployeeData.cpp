@@ -101,13 +101,12 @@ std::string MonthRowsText(const std::string& employees, bool closed)
 
 namespace {
 
-// The kind (column 41) of the assignments read's category rows, and the card's column.
+// The kind (column 41) of the assignments read's category rows; the card's column is
+// AssignmentsKeyColumn.
 constexpr int CategoryKind = 1;
-constexpr int AssignmentsKeyColumn = 42;
 
-// The employee (column 41) and the source (column 42) of the month rows: the time sheet's
-// come before the firm's standing payments, the employee's own after them.
-constexpr int MonthRowsKeyColumn = 41;
+// The source (column 42) of the month rows, keyed by the employee (MonthRowsKeyColumn): the
+// time sheet's come before the firm's standing payments, the employee's own after them.
 constexpr int MonthRowsSourceColumn = 42;
 constexpr int TimeSheetSource = 0;
 constexpr int FirmSource = 1;

@@ -19,6 +19,9 @@ namespace zpay {
 // block of them.
 std::string AssignmentsText(const std::string& cards);
 std::string MonthRowsText(const std::string& employees, bool closed);
+// The columns their rows are keyed by.
+constexpr int AssignmentsKeyColumn = 42;
+constexpr int MonthRowsKeyColumn = 41;
 
 // The statements of the personal-account context, prepared once and bound to its fields.
 void prepareAccountStatements(TPersonalAccountContext& account);

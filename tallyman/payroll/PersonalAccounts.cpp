@@ -62,10 +62,6 @@ const std::string& LoadSql()
     return text;
 }
 
-// The card of a first read's row (column 45, after the rows' 44); the part (46: 1 the
-// accounts, 2 the incomes, 3 the months their rows reach) and the row (47) come after it, in
-// the order of the rows.
-constexpr int FirstLoadKeyColumn = 45;
 
 }
 

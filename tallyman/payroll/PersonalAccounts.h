@@ -86,6 +86,10 @@ void boundCalcMonths(int card, int& from, int& to);
 // it, keyed by card; false when it failed. With `records` it gives each row as the text of a
 // record (RecordsText), which ReadFirstLoads reads with the columns' classes given.
 std::string FirstLoadText(const std::string& cards, const std::string& skipped);
+// The card of a first read's row (column 45, after the rows' 44); the part (46: 1 the
+// accounts, 2 the incomes, 3 the months their rows reach) and the row (47) come after it, in
+// the order of the rows.
+constexpr int FirstLoadKeyColumn = 45;
 std::unique_ptr<TQuery> NewFirstLoads(const std::string& cards, const std::string& skipped,
                                       bool records = false);
 bool ReadFirstLoads(TQuery& q, int from, int to, TResultRows& rows,
