@@ -20,7 +20,8 @@
 namespace {
 
 constexpr long Turns = 10000000;
-constexpr long TextTurns = 100000;
+// The text loop grows its text to as many characters as the others make turns.
+constexpr long TextTurns = Turns;
 
 // The sum of i % 7 over i below the turns.
 long SumOf(long turns)
